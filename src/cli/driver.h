@@ -1,0 +1,20 @@
+#pragma once
+// One run of the command: one conversion, one pass, no state that outlives it.
+
+#include <cstdio>
+
+#include "cli/settings.h"
+#include "io/load.h"
+
+namespace orvane {
+
+struct RunState {
+    RunSettings settings;
+    LoadBuffer load;
+};
+
+// Runs the command line `argv` (argv[argc] is null) with `state` freshly made,
+// printing every message to `console`. Gives the exit status, 0 or -1.
+int run_command(int argc, const char* const* argv, RunState& state, std::FILE* console);
+
+}  // namespace orvane

@@ -1,0 +1,68 @@
+#include "cli/numbers.h"
+
+namespace orvane {
+namespace {
+
+bool starts_hex_form(const char* text) {
+    return text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+}
+
+unsigned hex_digit_value(unsigned char c) {
+    if (c <= '9') return c - '0';
+    if (c <= 'F') return c - 'A' + 10;
+    return c - 'a' + 10;
+}
+
+}  // namespace
+
+bool is_decimal_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+bool is_hex_digit(unsigned char c) {
+    return is_decimal_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool has_non_decimal(const char* text) {
+    for (; *text != '\0'; ++text) {
+        if (!is_decimal_digit(static_cast<unsigned char>(*text))) return true;
+    }
+    return false;
+}
+
+bool has_non_hex(const char* text) {
+    for (; *text != '\0'; ++text) {
+        if (!is_hex_digit(static_cast<unsigned char>(*text))) return true;
+    }
+    return false;
+}
+
+// A plain loop rather than one call per digit: unsigned arithmetic wraps, so the
+// result is the run's number modulo 2^32 however long the run is.
+std::uint32_t decimal_value(const char* text) {
+    std::uint32_t value = 0;
+    for (; is_decimal_digit(static_cast<unsigned char>(*text)); ++text) {
+        value = value * 10u + static_cast<std::uint32_t>(*text - '0');
+    }
+    return value;
+}
+
+std::uint32_t hex_value(const char* text) {
+    std::uint32_t value = 0;
+    for (; is_hex_digit(static_cast<unsigned char>(*text)); ++text) {
+        value = (value << 4) | hex_digit_value(static_cast<unsigned char>(*text));
+    }
+    return value;
+}
+
+NumberRead read_number(const char* text, std::uint32_t& value) {
+    if (starts_hex_form(text)) {
+        const char* digits = text + 2;
+        if (has_non_hex(digits)) return NumberRead::hex_refused;
+        value = hex_value(digits);
+        return NumberRead::ok;
+    }
+    if (has_non_decimal(text)) return NumberRead::decimal_refused;
+    value = decimal_value(text);
+    return NumberRead::ok;
+}
+
+}  // namespace orvane

@@ -1,0 +1,162 @@
+#include "config/compile.h"
+
+#include <array>
+#include <cstring>
+
+#include "cli/numbers.h"
+#include "image/layout.h"
+#include "io/file.h"
+#include "io/load.h"
+
+namespace orvane {
+namespace {
+
+void write_word(ByteSink& image, std::uint32_t word) {
+    std::uint8_t bytes[kWordSize];
+    write_le32(word, bytes);
+    image.write(bytes, kWordSize);
+}
+
+void write_shift_bytes(ByteSink& image, std::uint32_t count, std::uint8_t fill) {
+    std::uint8_t chunk[1024];
+    std::memset(chunk, fill, sizeof chunk);
+    while (count > 0) {
+        const std::uint32_t part = count < sizeof chunk ? count : static_cast<std::uint32_t>(sizeof chunk);
+        image.write(chunk, part);
+        count -= part;
+    }
+}
+
+// Collects the characters of each value and writes the value at its value end.
+class Compiler final : public ScanEvents {
+public:
+    Compiler(ByteSink& image, std::FILE* console) : image_(image), console_(console) {}
+
+    bool refused() const { return refused_; }
+
+    void entry_start(std::int32_t position) override {
+        token_len_ = 0;
+        field_index_ = 0;
+        entry_position_ = position;
+    }
+
+    void bracket_open() override { token_len_ = 0; }
+
+    void token_char(std::uint8_t c) override {
+        // A token is never longer than the text, which the buffer can hold whole.
+        if (token_len_ < kLoadLimit) str_buf_[token_len_++] = static_cast<char>(c);
+    }
+
+    bool value_end() override {
+        str_buf_[token_len_] = '\0';
+        std::uint32_t tmp_u32 = 0;
+        switch (read_number(str_buf_.data(), tmp_u32)) {
+            case NumberRead::hex_refused: return refuse("It isn't a Hex(%s).\n");
+            case NumberRead::decimal_refused: return refuse("It isn't a Dec(%s).\n");
+            case NumberRead::ok: break;
+        }
+        write_word(image_, tmp_u32);
+        if (field_index_ < 2) {
+            ++field_index_;
+            token_len_ = 0;
+            return false;
+        }
+        std::fprintf(console_, "No supported this field %d.\n", field_index_);
+        refused_ = true;
+        return true;
+    }
+
+    // An entry with field 0 alone would drop a value and shift every later entry.
+    bool entry_end() override {
+        if (field_index_ != 1) return false;
+        std::fprintf(console_, "The entry at %d has no field 1.\n", static_cast<int>(entry_position_));
+        refused_ = true;
+        return true;
+    }
+
+    void text_ended_in_entry() override {
+        std::fprintf(console_, "The entry at %d is not closed.\n", static_cast<int>(entry_position_));
+        refused_ = true;
+    }
+
+private:
+    bool refuse(const char* message) {
+        std::fprintf(console_, message, str_buf_.data());
+        refused_ = true;
+        return true;
+    }
+
+    ByteSink& image_;
+    std::FILE* console_;
+    std::array<char, kLoadLimit + 1> str_buf_{};
+    std::uint32_t token_len_ = 0;
+    int field_index_ = 0;
+    std::int32_t entry_position_ = 0;
+    bool refused_ = false;
+};
+
+// Copies the temporary image to the output; prints the failure line and gives
+// false when that could not be done.
+bool copy_temp_image(const char* output_filename, std::FILE* console) {
+    InputFile temp;
+    std::uint64_t length = 0;
+    if (!temp.open(kTempImageName, FileMode::binary) || !temp.size(length)) {
+        std::fprintf(console, "The %s file can't open.\n", kTempImageName);
+        return false;
+    }
+    OutputFile output;
+    if (!output.open(output_filename, FileMode::binary)) {
+        std::fprintf(console, "The %s file can't open.\n", output_filename);
+        return false;
+    }
+    std::uint8_t block[InputFile::kBlockSize];
+    std::uint64_t copied = 0;
+    while (copied < length) {
+        const std::uint64_t left = length - copied;
+        const std::size_t want = left < sizeof block ? static_cast<std::size_t>(left) : sizeof block;
+        const std::size_t got = temp.read(block, want);
+        output.write(block, got);
+        copied += got;
+        if (got < want) break;
+    }
+    const bool written = output.close();
+    if (copied != length || temp.read_failed() || !written) {
+        std::fprintf(console, "The %s file can't write.\n", output_filename);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool compile_config(const ImageSettings& settings, TextView text, ByteSink& image, std::FILE* console) {
+    write_shift_bytes(image, settings.offset_u32, settings.fill_byte);
+    write_word(image, settings.header_ID);
+    Compiler compiler(image, console);
+    const ScanResult scan = scan_config(text, compiler, console);
+    write_word(image, kEndMarker);
+    return scan.syntax_ok && !compiler.refused();
+}
+
+int run_compile(const CompileRequest& request, std::FILE* console) {
+    OutputFile temp;
+    if (!temp.open(kTempImageName, FileMode::binary)) {
+        std::fprintf(console, "The %s file can't open.\n", kTempImageName);
+        return -1;
+    }
+    const bool accepted = compile_config(request.settings, request.text, temp, console);
+    if (!temp.close()) {
+        std::fprintf(console, "The %s file can't write.\n", kTempImageName);
+        return -1;
+    }
+    if (!accepted) return -1;
+    // An output that is the temporary image itself already holds the image.
+    if (!same_file(request.output_filename, kTempImageName) &&
+        !copy_temp_image(request.output_filename, console)) {
+        return -1;
+    }
+    std::fputs("\nOkay!!\n", console);
+    return 0;
+}
+
+}  // namespace orvane

@@ -1,0 +1,257 @@
+#include "config/scan.h"
+
+#include <array>
+
+#include "io/load.h"
+
+namespace orvane {
+namespace {
+
+// Character classes, one bit each, looked up by byte value.
+enum Class : std::uint16_t {
+    kNone = 0,
+    kSpace = 1 << 0,
+    kNewline = 1 << 1,
+    kBlank = kSpace | kNewline,  // tab and CR are not blank
+    kDecimal = 1 << 2,
+    kHex = 1 << 3,
+    kValueRun = 1 << 4,  // space, hex digits, x and X
+    kNul = 1 << 5,
+    kOpenBrace = 1 << 6,
+    kCloseBrace = 1 << 7,
+    kOpenBracket = 1 << 8,
+    kCloseBracket = 1 << 9,
+    kComma = 1 << 10,
+    kSemicolon = 1 << 11,
+};
+
+constexpr std::array<std::uint16_t, 256> make_class_table() {
+    std::array<std::uint16_t, 256> table{};
+    table[0] = kNul;
+    table[' '] = kSpace | kValueRun;
+    table['\n'] = kNewline;
+    for (int c = '0'; c <= '9'; ++c) table[c] = kDecimal | kHex | kValueRun;
+    for (int c = 'a'; c <= 'f'; ++c) table[c] = kHex | kValueRun;
+    for (int c = 'A'; c <= 'F'; ++c) table[c] = kHex | kValueRun;
+    table['x'] = kValueRun;
+    table['X'] = kValueRun;
+    table['{'] = kOpenBrace;
+    table['}'] = kCloseBrace;
+    table['['] = kOpenBracket;
+    table[']'] = kCloseBracket;
+    table[','] = kComma;
+    table[';'] = kSemicolon;
+    return table;
+}
+
+constexpr std::array<std::uint16_t, 256> kClassOf = make_class_table();
+
+// Where a check's position starts.
+enum class From {
+    text_start,   // position 0
+    before,       // i - 1, moving back
+    after,        // i + 1
+    past_found,   // one past where the previous check stopped
+    past_digit_x, // two past it: over the first digit and its "x"
+};
+
+// What the stopping character must be, and how the ends of the text count.
+enum class Edge {
+    tested,          // the stopping character is always tested (NUL past the end)
+    end_passes,      // reaching the end of text passes
+    start_passes,    // reaching position 0 passes without testing it
+    start_is_blank,  // at position 0 a space or newline passes too
+    reaches_end,     // passes only when the skip reached the end of text
+};
+
+struct Check {
+    From from;
+    std::uint16_t skip_first;
+    std::uint16_t skip_then;
+    std::uint16_t expect;
+    Edge edge;
+    bool clears_first_brace;
+};
+
+// Indexed by check number, which is also the number its trace prints.
+constexpr std::array<Check, 17> kChecks = {{
+    /* 0 */ {From::text_start, kBlank, kNone, kOpenBrace, Edge::tested, false},
+    /* 1 */ {From::past_found, kBlank, kNone, kOpenBrace, Edge::tested, false},
+    /* 2 */ {From::past_found, kBlank | kNul, kNone, kNone, Edge::reaches_end, false},
+    /* 3 */ {From::before, kBlank, kNone, kComma, Edge::tested, false},
+    /* 4 */ {From::after, kValueRun, kNone, kCloseBracket, Edge::end_passes, true},
+    /* 5 */ {From::after, kSpace, kNone, kDecimal, Edge::end_passes, false},
+    /* 6 */ {From::past_digit_x, kHex, kSpace, kCloseBracket, Edge::end_passes, false},
+    /* 7 */ {From::past_found, kDecimal, kSpace, kCloseBracket, Edge::end_passes, false},
+    /* 8 */ {From::after, kBlank, kNone, kCloseBrace, Edge::tested, false},
+    /* 9 */ {From::before, kValueRun, kNone, kOpenBracket, Edge::start_passes, false},
+    /* 10 */ {From::before, kSpace, kNone, kNewline, Edge::start_is_blank, true},
+    /* 11 */ {From::after, kSpace, kNone, kSemicolon | kComma, Edge::tested, false},
+    /* 12 */ {From::before, kBlank, kNone, kComma, Edge::start_passes, false},
+    /* 13 */ {From::after, kValueRun, kNone, kComma, Edge::end_passes, true},
+    /* 14 */ {From::after, kSpace, kNone, kDecimal, Edge::end_passes, false},
+    /* 15 */ {From::past_digit_x, kHex, kSpace, kComma, Edge::end_passes, false},
+    /* 16 */ {From::past_found, kDecimal, kSpace, kComma, Edge::end_passes, false},
+}};
+
+class Scanner {
+public:
+    Scanner(TextView text, ScanEvents& events, std::FILE* console)
+        : text_(text), size_(static_cast<std::int32_t>(text.size < kLoadLimit ? text.size : kLoadLimit)),
+          events_(events), console_(console) {}
+
+    ScanResult run() {
+        for (i_ = 0; i_ < size_ && at(i_) != 0; ++i_) {
+            if (i_ == 0) check(0);
+            if (!dispatch(at(i_))) return {syntax_ok_, stopped_};
+            if (stopped_) return {syntax_ok_, stopped_};
+        }
+        if (syntax_ok_ && in_entry_) events_.text_ended_in_entry();
+        return {syntax_ok_, stopped_};
+    }
+
+private:
+    std::uint8_t at(std::int32_t position) const {
+        return position >= 0 && position < size_ ? text_.bytes[position] : 0;
+    }
+    bool is(std::int32_t position, std::uint16_t mask) const { return (kClassOf[at(position)] & mask) != 0; }
+
+    // Gives false when the scan must end at once ("Error !!!").
+    bool dispatch(std::uint8_t c) {
+        switch (c) {
+            case '{': open_brace(); return true;
+            case '}': close_brace(); return true;
+            default: break;
+        }
+        const bool blank = (kClassOf[c] & kBlank) != 0;
+        if (!syntax_ok_) {
+            if (blank) return true;
+            std::fputs("Error !!!\n", console_);
+            return false;
+        }
+        if (!in_entry_) return true;
+        switch (c) {
+            case '[': open_bracket(); break;
+            case ']': close_bracket(); break;
+            case ',': stopped_ = events_.value_end(); break;
+            default:
+                if (!blank) events_.token_char(c);
+                break;
+        }
+        return true;
+    }
+
+    void open_brace() {
+        if (i_ == 0) {
+            first_brace_ = false;
+        } else if (first_brace_) {
+            check(10);
+        }
+        if (syntax_ok_) check(12);
+        if (syntax_ok_) check(13);
+        if (syntax_ok_ && check(14)) check_value_end(15, 16);
+        // Another "{" inside an open entry closes that entry first.
+        if (in_entry_ && syntax_ok_ && events_.entry_end()) {
+            stopped_ = true;
+            return;
+        }
+        in_entry_ = true;
+        events_.entry_start(i_);
+    }
+
+    void close_brace() {
+        const bool was_open = in_entry_ && syntax_ok_;
+        if (!check(11)) return;
+        const bool closed = at(tmp_) == ',' ? check(1, tmp_) : check(2, tmp_);
+        if (!closed) return;
+        in_entry_ = false;
+        if (was_open && events_.entry_end()) stopped_ = true;
+    }
+
+    void open_bracket() {
+        if (syntax_ok_) check(3);
+        if (syntax_ok_) check(4);
+        if (syntax_ok_ && check(5)) check_value_end(6, 7);
+        events_.bracket_open();
+    }
+
+    void close_bracket() {
+        check(8);
+        check(9);
+        stopped_ = events_.value_end();
+    }
+
+    // After the first digit of a value: "x" or "X" picks the hex check, anything
+    // else (NUL past the end included) the decimal one.
+    void check_value_end(int hex_check, int decimal_check) {
+        const std::int32_t digit = tmp_;
+        if (at(digit + 1) == 'x' || at(digit + 1) == 'X') {
+            check(hex_check, digit);
+        } else {
+            check(decimal_check, digit);
+        }
+    }
+
+    // Runs check `number` from the position the previous check stopped at
+    // (`found`), prints its trace when it fails, and gives whether it passed.
+    bool check(int number, std::int32_t found = 0) {
+        const Check& rule = kChecks[static_cast<std::size_t>(number)];
+        std::int32_t tmp = 0;
+        switch (rule.from) {
+            case From::text_start: tmp = 0; break;
+            case From::before: tmp = i_ - 1; break;
+            case From::after: tmp = i_ + 1; break;
+            case From::past_found: tmp = found + 1; break;
+            case From::past_digit_x: tmp = found + 2; break;
+        }
+        if (rule.from == From::before) {
+            while (tmp > 0 && is(tmp, rule.skip_first)) --tmp;
+        } else {
+            while (tmp < size_ && is(tmp, rule.skip_first)) ++tmp;
+            if (rule.skip_then != kNone) {
+                while (tmp < size_ && is(tmp, rule.skip_then)) ++tmp;
+            }
+        }
+        tmp_ = tmp;
+        bool passed = false;
+        switch (rule.edge) {
+            case Edge::tested: passed = is(tmp, rule.expect); break;
+            case Edge::end_passes: passed = tmp >= size_ || is(tmp, rule.expect); break;
+            case Edge::start_passes: passed = tmp <= 0 || is(tmp, rule.expect); break;
+            case Edge::start_is_blank: passed = tmp > 0 ? is(tmp, rule.expect) : is(0, kBlank); break;
+            case Edge::reaches_end: passed = tmp == size_; break;
+        }
+        if (!passed) {
+            trace(number, tmp);
+        } else if (rule.clears_first_brace) {
+            first_brace_ = false;
+        }
+        return passed;
+    }
+
+    void trace(int number, std::int32_t tmp) {
+        syntax_ok_ = false;
+        const unsigned byte = at(tmp);
+        std::fprintf(console_, ">%d>i=%d, tmp=%d\n", number, static_cast<int>(i_), static_cast<int>(tmp));
+        std::fprintf(console_, "%d==>0x%02X('%c')\n", static_cast<int>(tmp), byte, static_cast<int>(byte));
+    }
+
+    TextView text_;
+    std::int32_t size_;
+    ScanEvents& events_;
+    std::FILE* console_;
+    std::int32_t i_ = 0;
+    std::int32_t tmp_ = 0;
+    bool syntax_ok_ = true;
+    bool in_entry_ = false;
+    bool first_brace_ = true;
+    bool stopped_ = false;
+};
+
+}  // namespace
+
+ScanResult scan_config(TextView text, ScanEvents& events, std::FILE* console) {
+    return Scanner(text, events, console).run();
+}
+
+}  // namespace orvane

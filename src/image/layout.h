@@ -1,0 +1,34 @@
+#pragma once
+// The autoload image, for a shift count N and k entries:
+//   N shift bytes (the fill value), the header ID (4 bytes), k entries of two
+//   words (field 0, field 1; 8 bytes), the end marker FF FF FF FF.
+// Every word is little-endian, whatever the host; these helpers are the only
+// place that orders bytes.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace orvane {
+
+inline constexpr std::uint32_t kDefaultHeaderId = 0xA5A5A5A5u;  // the Quelm family
+inline constexpr std::uint32_t kEndMarker = 0xFFFFFFFFu;
+inline constexpr std::uint8_t kDefaultFillByte = 0xFF;
+inline constexpr std::size_t kWordSize = 4;
+inline constexpr std::size_t kHeaderSize = kWordSize;
+inline constexpr std::size_t kEntrySize = 2 * kWordSize;
+// The writer counts shift bytes in 16 bits, so larger counts are refused up front.
+inline constexpr std::uint32_t kMaxShiftBytes = 0xFFFF;
+
+inline std::uint32_t read_le32(const std::uint8_t* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+inline void write_le32(std::uint32_t word, std::uint8_t* bytes) {
+    bytes[0] = static_cast<std::uint8_t>(word);
+    bytes[1] = static_cast<std::uint8_t>(word >> 8);
+    bytes[2] = static_cast<std::uint8_t>(word >> 16);
+    bytes[3] = static_cast<std::uint8_t>(word >> 24);
+}
+
+}  // namespace orvane

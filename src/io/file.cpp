@@ -1,0 +1,127 @@
+#include "io/file.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace orvane {
+namespace {
+
+// Sizes are 64-bit everywhere, so no large file can pass a limit by wrapping.
+bool seek_end_and_tell(std::FILE* stream, std::uint64_t& position) {
+#if defined(_WIN32)
+    if (_fseeki64(stream, 0, SEEK_END) != 0) return false;
+    const long long at = _ftelli64(stream);
+#else
+    if (fseeko(stream, 0, SEEK_END) != 0) return false;
+    const long long at = ftello(stream);
+#endif
+    if (at < 0) return false;
+    position = static_cast<std::uint64_t>(at);
+    return std::fseek(stream, 0, SEEK_SET) == 0;
+}
+
+bool is_regular_file(const char* name) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::path(name), error);
+}
+
+}  // namespace
+
+bool InputFile::open(const char* name, FileMode mode) {
+    close();
+    std::FILE* stream = std::fopen(name, "rb");
+    if (stream == nullptr) return false;
+    if (!is_regular_file(name)) {
+        std::fclose(stream);
+        return false;
+    }
+    stream_ = stream;
+    mode_ = mode;
+    ended_ = false;
+    read_failed_ = false;
+    pos_ = len_ = 0;
+    return true;
+}
+
+bool InputFile::size(std::uint64_t& bytes) {
+    if (stream_ == nullptr || !seek_end_and_tell(stream_, bytes)) return false;
+    pos_ = len_ = 0;
+    return true;
+}
+
+bool InputFile::refill() {
+    pos_ = len_ = 0;
+    if (stream_ == nullptr || ended_) return false;
+    len_ = std::fread(block_, 1, kBlockSize, stream_);
+    if (len_ == 0 && std::ferror(stream_) != 0) read_failed_ = true;
+    return len_ != 0;
+}
+
+int InputFile::translate(std::uint8_t byte) {
+    if (byte == kEof) {
+        ended_ = true;
+        pos_ = len_ = 0;
+        return -1;
+    }
+    // A CR at the end of a block needs the next byte of the file to decide.
+    if (pos_ == len_ && !refill()) return kCr;
+    if (block_[pos_] == kLf) {
+        ++pos_;
+        return kLf;
+    }
+    return kCr;
+}
+
+std::size_t InputFile::read(std::uint8_t* dest, std::size_t capacity) {
+    std::size_t count = 0;
+    while (count < capacity) {
+        const int c = get();
+        if (c < 0) break;
+        dest[count++] = static_cast<std::uint8_t>(c);
+    }
+    return count;
+}
+
+void InputFile::close() {
+    if (stream_ != nullptr) std::fclose(stream_);
+    stream_ = nullptr;
+    pos_ = len_ = 0;
+}
+
+bool OutputFile::open(const char* name, FileMode mode) {
+    close();
+    stream_ = std::fopen(name, "wb");
+    mode_ = mode;
+    failed_ = false;
+    used_ = 0;
+    return stream_ != nullptr;
+}
+
+void OutputFile::write(const std::uint8_t* data, std::size_t size) {
+    for (std::size_t k = 0; k < size; ++k) {
+        if (mode_ == FileMode::text && data[k] == 0x0A) put(0x0D);
+        put(data[k]);
+    }
+}
+
+void OutputFile::flush() {
+    if (used_ != 0 && stream_ != nullptr && std::fwrite(buffer_, 1, used_, stream_) != used_) {
+        failed_ = true;
+    }
+    used_ = 0;
+}
+
+bool OutputFile::close() {
+    if (stream_ == nullptr) return !failed_;
+    flush();
+    if (std::fclose(stream_) != 0) failed_ = true;
+    stream_ = nullptr;
+    return !failed_;
+}
+
+bool same_file(const char* a, const char* b) {
+    std::error_code error;
+    return std::filesystem::equivalent(std::filesystem::path(a), std::filesystem::path(b), error);
+}
+
+}  // namespace orvane

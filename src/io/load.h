@@ -1,0 +1,37 @@
+#pragma once
+// Input loading: the whole input file goes into the load buffer before anything
+// is translated, and the file is closed again before any output is opened.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+#include "io/file.h"
+
+namespace orvane {
+
+inline constexpr std::uint32_t kLoadLimit = 20480;
+
+// 20480 data bytes and a guard byte that nothing writes, so the loaded data is
+// always followed by a zero byte, also when it fills all 20480 data bytes.
+struct LoadBuffer {
+    std::array<std::uint8_t, kLoadLimit + 1> bytes{};
+    std::uint32_t file_size = 0;    // length on disk; at most kLoadLimit once loaded
+    std::uint32_t loaded = 0;       // characters delivered (fewer than file_size for CR LF text)
+};
+
+enum class LoadResult { loaded, cannot_open, too_large, cannot_read };
+
+// Opens `name` in `mode`, prints the size line (and the limit line for a file over
+// the limit), fills `buffer` and closes the file. Prints nothing else: the caller
+// names the direction in its own failure lines.
+LoadResult load_file(const char* name, FileMode mode, LoadBuffer& buffer, std::FILE* console);
+
+// '#' up to the next LF or NUL becomes spaces, in place; a NUL outside a comment
+// ends the walk, a NUL that ends a comment does not.
+void blank_comments(std::uint8_t* text, std::size_t capacity);
+
+// The alignment warning for an image whose size is not a multiple of 8.
+bool is_entry_aligned(std::uint64_t file_size);
+
+}  // namespace orvane
