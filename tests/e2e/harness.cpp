@@ -1,0 +1,221 @@
+#include "e2e/harness.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace orvane::e2e {
+namespace {
+
+std::string env_or(const char* name, const std::string& fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? std::string(value) : fallback;
+}
+
+bool env_is_one(const char* name) { return env_or(name, "") == "1"; }
+
+std::string shell_quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void make_entry(const fs::path& dir, const Entry& entry) {
+    const fs::path path = dir / entry.name;
+    switch (entry.kind) {
+        case Entry::Kind::file: write_file(path, entry.bytes); break;
+        case Entry::Kind::directory: fs::create_directories(path); break;
+        case Entry::Kind::symlink: fs::create_symlink(entry.bytes, path); break;
+        case Entry::Kind::sparse:
+            write_file(path, "");
+            fs::resize_file(path, entry.size);
+            break;
+    }
+}
+
+// Describes what is at `path` so that two entries compare as text.
+std::string describe(const fs::path& path) {
+    const fs::file_status status = fs::symlink_status(path);
+    if (fs::is_symlink(status)) return "symlink to " + fs::read_symlink(path).string();
+    if (fs::is_directory(status)) return "directory";
+    const std::uintmax_t size = fs::file_size(path);
+    if (size > (1u << 24)) return "large file of " + std::to_string(size) + " bytes";
+    return "file: " + read_file(path);
+}
+
+std::string describe(const Entry& entry) {
+    switch (entry.kind) {
+        case Entry::Kind::file: return "file: " + entry.bytes;
+        case Entry::Kind::directory: return "directory";
+        case Entry::Kind::symlink: return "symlink to " + entry.bytes;
+        case Entry::Kind::sparse:
+            if (entry.size > (1u << 24)) return "large file of " + std::to_string(entry.size) + " bytes";
+            return "file: " + std::string(entry.size, '\0');
+    }
+    return "";
+}
+
+// Shows bytes so that a difference in control characters is readable.
+std::string visible(const std::string& text) {
+    std::string out;
+    char hex[8];
+    for (unsigned char c : text) {
+        if (c == '\n') {
+            out += "\\n\n";
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+std::string scratch_dir_for(const std::string& name) {
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string label = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "case";
+    label += "." + name;
+    for (char& c : label) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') c = '_';
+    }
+    return label;
+}
+
+}  // namespace
+
+Entry file(std::string name, std::string bytes) { return {std::move(name), std::move(bytes)}; }
+Entry directory(std::string name) { return {std::move(name), "", Entry::Kind::directory}; }
+Entry symlink(std::string name, std::string target) {
+    return {std::move(name), std::move(target), Entry::Kind::symlink};
+}
+Entry sparse(std::string name, std::uint64_t size) { return {std::move(name), "", Entry::Kind::sparse, size}; }
+
+std::string bytes(std::initializer_list<int> values) {
+    std::string out;
+    for (int v : values) out += static_cast<char>(static_cast<unsigned char>(v));
+    return out;
+}
+
+std::string word(std::uint32_t value) {
+    return bytes({static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF), static_cast<int>(value >> 24)});
+}
+
+std::string repeat(const std::string& text, std::size_t count) {
+    std::string out;
+    out.reserve(text.size() * count);
+    for (std::size_t k = 0; k < count; ++k) out += text;
+    return out;
+}
+
+std::string program_name() { return env_or("ORVANE_E2E_PROGRAM_NAME", "orvane"); }
+
+std::string banner() { return "\nOrvane Version: [0.0.0.0001]\n\n"; }
+
+std::string usage() {
+    const std::string name = program_name();
+    return "\n"
+           "-ib: input a binary file.\n"
+           "-if: input a txt file.\n"
+           "-ob: output a binary file.\n"
+           "-of: output a txt file.\n"
+           "-chd: check header ID(Quelm family is 0xA5A5A5A5(Default), Tarsk is 0x0000AA55).\n"
+           "-off: shift bytes\n"
+           "-fdb: fill a value to the shift bytes, it must be used with -if.\n"
+           "\nexamples:\n"
+           "\tTranslate from txt file(config) to binary file(autoload).\n\t\\>" + name +
+           " -if cfg.txt -ob autoload.bin\n"
+           "\tTranslate from binary file(autoload) to txt file.\n\t\\>" + name +
+           " -ib autoload.bin -of dump.txt\n";
+}
+
+std::string size_line(std::uint64_t size) { return "file size = " + std::to_string(size) + " bytes\n"; }
+
+void run_case(const Case& c) {
+    SCOPED_TRACE("case " + c.name);
+    if (c.linux_only && env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) return;
+
+    const fs::path root = fs::path(ORVANE_SCRATCH_ROOT) / scratch_dir_for(c.name);
+    const fs::path dir = root / "work";
+    const fs::path out = root / "stdout";
+    fs::remove_all(root);
+    fs::create_directories(dir);
+    for (const Entry& entry : c.before) make_entry(dir, entry);
+
+    std::string command = "cd " + shell_quote(dir.string()) + " && PATH=" +
+                          shell_quote(std::string(ORVANE_BINARY_DIR)) + ":\"$PATH\" exec timeout 60 " +
+                          env_or("ORVANE_E2E_COMMAND", "orvane");
+    for (const std::string& arg : c.args) command += " " + shell_quote(arg);
+    command += " </dev/null >" + shell_quote(out.string());
+
+    const int raw = std::system(command.c_str());
+    ASSERT_NE(raw, -1) << "could not start: " << command;
+    ASSERT_TRUE(WIFEXITED(raw)) << "the command died by a signal: " << command;
+    const int status = WEXITSTATUS(raw);
+    ASSERT_NE(status, 124) << "the command hung: " << command;
+
+    std::string expected_stdout = c.stdout_text;
+    if (env_is_one("ORVANE_E2E_CRLF_STDOUT")) {
+        std::string crlf;
+        for (char ch : expected_stdout) {
+            if (ch == '\n') crlf.push_back('\r');
+            crlf.push_back(ch);
+        }
+        expected_stdout = crlf;
+    }
+    const std::string actual_stdout = read_file(out);
+    EXPECT_EQ(visible(actual_stdout), visible(expected_stdout)) << "stdout of: " << command;
+    EXPECT_EQ(status, c.status) << "exit status of: " << command;
+
+    std::map<std::string, std::string> expected;
+    for (const Entry& entry : c.before) expected[entry.name] = describe(entry);
+    for (const Entry& entry : c.after) expected[entry.name] = describe(entry);
+    std::map<std::string, std::string> actual;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+        const std::string name = fs::relative(entry.path(), dir).generic_string();
+        actual[name] = describe(entry.path());
+    }
+    for (const auto& [name, description] : expected) {
+        const auto found = actual.find(name);
+        if (found == actual.end()) {
+            ADD_FAILURE() << name << " is missing; expected " << visible(description);
+        } else {
+            EXPECT_EQ(visible(found->second), visible(description)) << "entry " << name;
+        }
+    }
+    for (const auto& [name, description] : actual) {
+        if (expected.count(name) == 0) ADD_FAILURE() << name << " appeared: " << visible(description);
+    }
+    if (!testing::Test::HasFailure()) fs::remove_all(root);
+}
+
+}  // namespace orvane::e2e

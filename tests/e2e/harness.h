@@ -1,0 +1,64 @@
+#pragma once
+// End-to-end cases: run the built command in a fresh scratch directory and
+// compare, byte for byte, its standard output, its exit status (as the shell sees
+// it) and every entry left in the directory.
+//
+// A case is one row: arguments, the entries before, the expected stdout and
+// status, and the entries created or changed. Every entry of `before` that is not
+// named in `after` must still be there unchanged, and nothing else may appear.
+//
+// Environment, for running the same rows against another build of the command:
+//   ORVANE_E2E_COMMAND       the command line that starts the program (default:
+//                            "orvane", found through PATH in the build's directory)
+//   ORVANE_E2E_PROGRAM_NAME  what the program sees as its name (default "orvane")
+//   ORVANE_E2E_CRLF_STDOUT   "1": the host ends console lines in CR LF
+//   ORVANE_E2E_SKIP_LINUX_ONLY "1": skip rows that need a Linux-only device
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace orvane::e2e {
+
+struct Entry {
+    enum class Kind { file, directory, symlink, sparse };
+    std::string name;
+    std::string bytes;        // file: the content; symlink: the target
+    Kind kind = Kind::file;
+    std::uint64_t size = 0;   // sparse: the length of a file of zero bytes
+};
+
+Entry file(std::string name, std::string bytes);
+Entry directory(std::string name);
+Entry symlink(std::string name, std::string target);
+Entry sparse(std::string name, std::uint64_t size);
+
+struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::vector<Entry> before;
+    std::string stdout_text;  // with LF line ends
+    int status = 0;           // 0, or 255 for -1
+    std::vector<Entry> after;
+    bool linux_only = false;  // needs a device such as /dev/full
+};
+
+// Runs the case and reports every difference as a test failure.
+void run_case(const Case& c);
+
+// Bytes from a list of values, for images.
+std::string bytes(std::initializer_list<int> values);
+// A little-endian 32-bit word.
+std::string word(std::uint32_t value);
+// Repeats `text` `count` times.
+std::string repeat(const std::string& text, std::size_t count);
+
+// The pieces of console text that most runs share.
+std::string program_name();
+std::string banner();
+std::string usage();
+std::string size_line(std::uint64_t size);
+inline constexpr const char* kOkay = "\nOkay!!\n";
+
+}  // namespace orvane::e2e
