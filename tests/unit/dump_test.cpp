@@ -1,0 +1,87 @@
+// Image to config text in memory (lines end in LF here; the output file adds the CR).
+
+#include "image/dump.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "io/load.h"
+
+namespace orvane {
+namespace {
+
+std::string word(std::uint32_t v) {
+    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
+            static_cast<char>(v >> 24)};
+}
+const std::string kHeader = word(0xA5A5A5A5);
+const std::string kEnd = word(0xFFFFFFFF);
+const std::string kTerminator = "{0xFFFFFFFF,[0xFFFFFFFF]};\n";
+
+std::string dump(const std::string& image, std::uint32_t offset = 0) {
+    LoadBuffer loaded;
+    std::copy(image.begin(), image.end(), loaded.bytes.begin());
+    MemorySink text;
+    dump_entries({loaded.bytes.data(), image.size()}, offset, text);
+    return {text.bytes().begin(), text.bytes().end()};
+}
+
+TEST(Dump, WritesOneLinePerEntryAndTheTerminator) {
+    const std::string two = kHeader + word(0x10) + word(0x12345678) + word(0x20) + word(0x9ABCDEF0);
+    const std::string lines = "{0x00000010,[0x12345678]},\n{0x00000020,[0x9ABCDEF0]},\n";
+    struct Case {
+        const char* name;
+        std::string image;
+        std::uint32_t offset;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"two entries and the end marker", two + kEnd, 0, lines + kTerminator},
+        {"no end marker: no terminator line", two, 0, lines},
+        {"one byte instead of the end marker", two + "\x01", 0, lines + kTerminator},
+        {"one byte after the end marker", two + kEnd + "\x01", 0, lines + kTerminator},
+        {"0xFFFFFFFF in field 1 ends the entries",
+         kHeader + word(1) + word(2) + word(3) + word(0xFFFFFFFF) + word(5) + word(6) + kEnd, 0,
+         "{0x00000001,[0x00000002]},\n{0x00000003,[0xFFFFFFFF]},\n" + kTerminator},
+        {"0xFFFFFFFF in field 0 ends the entries", kHeader + word(0xFFFFFFFF) + word(7) + word(3) + word(4), 0,
+         "{0xFFFFFFFF,[0x00000007]},\n" + kTerminator},
+        {"an image ending right after an entry of two 0xFFFFFFFF",
+         kHeader + word(0xFFFFFFFF) + word(0xFFFFFFFF), 0, "{0xFFFFFFFF,[0xFFFFFFFF]},\n"},
+        {"an odd number of words", kHeader + word(1) + word(2) + word(3) + kEnd, 0,
+         "{0x00000001,[0x00000002]},\n{0x00000003,[0xFFFFFFFF]},\n"},
+        {"only the header", kHeader, 0, ""},
+        {"two shift bytes", std::string("\x00\x11", 2) + word(0x12345678) + word(0xAB) + word(0xCD) + kEnd, 2,
+         "{0x000000AB,[0x000000CD]},\n" + kTerminator},
+        {"shift count past the end", two + kEnd, 100, ""},
+        {"shift count near 2^32 does not wrap", two + kEnd, 0xFFFFFFFC, ""},
+        {"shift count 0x80000000", two + kEnd, 0x80000000, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dump(c.image, c.offset), c.text) << c.name;
+}
+
+TEST(Dump, AFullImageIsReadWhole) {
+    std::string image = kHeader;
+    for (std::uint32_t k = 0; k < 2559; ++k) image += word(k) + word(~k - 1);
+    image += kEnd;
+    ASSERT_EQ(image.size(), kLoadLimit);
+    const std::string text = dump(image);
+    EXPECT_EQ(text.size(), 2560u * 27);
+    EXPECT_EQ(text.substr(0, 27), "{0x00000000,[0xFFFFFFFE]},\n");
+    EXPECT_EQ(text.substr(2558 * 27), "{0x000009FE,[0xFFFFF600]},\n" + kTerminator);
+}
+
+TEST(HeaderCheck, OnlyWithShiftCountZero) {
+    LoadBuffer buffer;
+    const std::string tarsk = word(0x0000AA55);
+    std::copy(tarsk.begin(), tarsk.end(), buffer.bytes.begin());
+    EXPECT_FALSE(header_accepted({buffer.bytes.data(), 4}, 0, 0xA5A5A5A5));
+    EXPECT_TRUE(header_accepted({buffer.bytes.data(), 4}, 0, 0x0000AA55));
+    EXPECT_TRUE(header_accepted({buffer.bytes.data(), 4}, 2, 0xA5A5A5A5));
+    LoadBuffer empty;
+    EXPECT_FALSE(header_accepted({empty.bytes.data(), 0}, 0, 0xA5A5A5A5));
+    EXPECT_TRUE(header_accepted({empty.bytes.data(), 0}, 0, 0));  // missing bytes compare as zero
+}
+
+}  // namespace
+}  // namespace orvane
