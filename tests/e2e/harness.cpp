@@ -174,7 +174,10 @@ void run_case(const Case& c) {
     std::string command = "cd " + shell_quote(dir.string()) + " && PATH=" +
                           shell_quote(std::string(ORVANE_BINARY_DIR)) + ":\"$PATH\" exec timeout 60 " +
                           env_or("ORVANE_E2E_COMMAND", "orvane");
-    for (const std::string& arg : c.args) command += " " + shell_quote(arg);
+    for (const std::string& arg : c.args) {
+        command += ' ';
+        command += shell_quote(arg);
+    }
     command += " </dev/null >" + shell_quote(out.string());
 
     const int raw = std::system(command.c_str());
@@ -201,7 +204,7 @@ void run_case(const Case& c) {
     for (const Entry& entry : c.after) expected[entry.name] = describe(entry);
     std::map<std::string, std::string> actual;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
-        const std::string name = fs::relative(entry.path(), dir).generic_string();
+        const std::string name = entry.path().lexically_relative(dir).generic_string();
         actual[name] = describe(entry.path());
     }
     for (const auto& [name, description] : expected) {
