@@ -107,7 +107,7 @@ int run_command(int argc, const char* const* argv, RunState& state, std::FILE* c
     const Arguments args{argc, argv};
     std::fprintf(console, "\nOrvane Version: [%s]\n\n", kVersionText);
     if (argc < 3) {
-        print_usage(argv[0], console);
+        print_usage(argc > 0 && argv[0] != nullptr ? argv[0] : "", console);
         return kFailed;
     }
     if (take_number(args, kOffsetOption, state.settings.offset_u32, console) == Taken::failed) return kFailed;
