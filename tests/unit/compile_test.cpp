@@ -7,19 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "image/dump.h"
 #include "io/load.h"
 #include "support/console_capture.h"
+#include "support/images.h"
 
 namespace orvane {
 namespace {
 
-std::string word(std::uint32_t v) {
-    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
-            static_cast<char>(v >> 24)};
-}
-const std::string kHeader = word(0xA5A5A5A5);
-const std::string kEnd = word(0xFFFFFFFF);
+using test::kEnd;
+using test::kHeader;
+using test::word;
 constexpr ImageSettings kDefaults{0xA5A5A5A5, 0, 0xFF};
 
 struct Compiled {
@@ -96,13 +93,7 @@ TEST(Compile, ShiftBytesAndHeaderComeFromTheSettings) {
     EXPECT_EQ(most.image.substr(65534), kHeader + entry + kEnd);
 }
 
-std::string dump(const std::string& image) {
-    LoadBuffer loaded;
-    std::copy(image.begin(), image.end(), loaded.bytes.begin());
-    MemorySink text;
-    dump_entries({loaded.bytes.data(), image.size()}, 0, text);
-    return {text.bytes().begin(), text.bytes().end()};
-}
+std::string dump(const std::string& image) { return test::dump_to_text(image); }
 
 // Dumping an image and compiling the text gives the image back followed by eight
 // 0xFF bytes (the terminator line is an ordinary entry there); from the second

@@ -7,25 +7,17 @@
 #include <string>
 
 #include "io/load.h"
+#include "support/images.h"
 
 namespace orvane {
 namespace {
 
-std::string word(std::uint32_t v) {
-    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
-            static_cast<char>(v >> 24)};
-}
-const std::string kHeader = word(0xA5A5A5A5);
-const std::string kEnd = word(0xFFFFFFFF);
+using test::kEnd;
+using test::kHeader;
+using test::word;
 const std::string kTerminator = "{0xFFFFFFFF,[0xFFFFFFFF]};\n";
 
-std::string dump(const std::string& image, std::uint32_t offset = 0) {
-    LoadBuffer loaded;
-    std::copy(image.begin(), image.end(), loaded.bytes.begin());
-    MemorySink text;
-    dump_entries({loaded.bytes.data(), image.size()}, offset, text);
-    return {text.bytes().begin(), text.bytes().end()};
-}
+std::string dump(const std::string& image, std::uint32_t offset = 0) { return test::dump_to_text(image, offset); }
 
 TEST(Dump, WritesOneLinePerEntryAndTheTerminator) {
     const std::string two = kHeader + word(0x10) + word(0x12345678) + word(0x20) + word(0x9ABCDEF0);
