@@ -29,13 +29,10 @@ bool is_regular_file(const char* name) {
 
 bool InputFile::open(const char* name, FileMode mode) {
     close();
-    std::FILE* stream = std::fopen(name, "rb");
-    if (stream == nullptr) return false;
-    if (!is_regular_file(name)) {
-        std::fclose(stream);
-        return false;
-    }
-    stream_ = stream;
+    // Asked before opening: opening a FIFO for reading would wait for a writer.
+    if (!is_regular_file(name)) return false;
+    stream_ = std::fopen(name, "rb");
+    if (stream_ == nullptr) return false;
     mode_ = mode;
     ended_ = false;
     read_failed_ = false;

@@ -1,6 +1,7 @@
 #include "e2e/harness.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -56,6 +57,7 @@ void make_entry(const fs::path& dir, const Entry& entry) {
             write_file(path, "");
             fs::resize_file(path, entry.size);
             break;
+        case Entry::Kind::fifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path; break;
     }
 }
 
@@ -64,6 +66,7 @@ std::string describe(const fs::path& path) {
     const fs::file_status status = fs::symlink_status(path);
     if (fs::is_symlink(status)) return "symlink to " + fs::read_symlink(path).string();
     if (fs::is_directory(status)) return "directory";
+    if (fs::is_fifo(status)) return "fifo";
     const std::uintmax_t size = fs::file_size(path);
     if (size > (1u << 24)) return "large file of " + std::to_string(size) + " bytes";
     return "file: " + read_file(path);
@@ -73,6 +76,7 @@ std::string describe(const Entry& entry) {
     switch (entry.kind) {
         case Entry::Kind::file: return "file: " + entry.bytes;
         case Entry::Kind::directory: return "directory";
+        case Entry::Kind::fifo: return "fifo";
         case Entry::Kind::symlink: return "symlink to " + entry.bytes;
         case Entry::Kind::sparse:
             if (entry.size > (1u << 24)) return "large file of " + std::to_string(entry.size) + " bytes";
@@ -118,6 +122,7 @@ Entry symlink(std::string name, std::string target) {
     return {std::move(name), std::move(target), Entry::Kind::symlink};
 }
 Entry sparse(std::string name, std::uint64_t size) { return {std::move(name), "", Entry::Kind::sparse, size}; }
+Entry fifo(std::string name) { return {std::move(name), "", Entry::Kind::fifo}; }
 
 std::string bytes(std::initializer_list<int> values) {
     std::string out;

@@ -22,7 +22,7 @@
 namespace orvane::e2e {
 
 struct Entry {
-    enum class Kind { file, directory, symlink, sparse };
+    enum class Kind { file, directory, symlink, sparse, fifo };
     std::string name;
     std::string bytes;        // file: the content; symlink: the target
     Kind kind = Kind::file;
@@ -33,6 +33,7 @@ Entry file(std::string name, std::string bytes);
 Entry directory(std::string name);
 Entry symlink(std::string name, std::string target);
 Entry sparse(std::string name, std::uint64_t size);
+Entry fifo(std::string name);
 
 struct Case {
     std::string name;
