@@ -34,24 +34,26 @@ void print_usage(const char* program, std::FILE* console) {
 // the shift-count limit of the writer. Gives false when the run must end.
 bool choose_direction(Arguments args, RunSettings& settings, std::FILE* console) {
     const char* input = nullptr;
-    if (option_lookup(args.argc, args.argv, "-ib") != 0) {
+    const int image_at = option_lookup(args.argc, args.argv, "-ib");
+    if (image_at != 0) {
         settings.direction = Direction::image_to_text;
-        settings.input_index = option_lookup(args.argc, args.argv, "-ib");
-        return take_value(args, "-ib", input, console) == Taken::taken;
+        settings.input_index = image_at;
+        return value_after(args, image_at, "-ib", input, console) == Taken::taken;
     }
-    if (option_lookup(args.argc, args.argv, "-if") == 0) {
+    const int text_at = option_lookup(args.argc, args.argv, "-if");
+    if (text_at == 0) {
         std::fprintf(console, "please input a file. \\>%s -if cfg.txt \n", args.argv[0]);
         std::fprintf(console, "please input a file. \\>%s -ib autoload.bin \n", args.argv[0]);
         return false;
     }
     settings.direction = Direction::text_to_image;
-    settings.input_index = option_lookup(args.argc, args.argv, "-if");
-    if (take_value(args, "-if", input, console) != Taken::taken) return false;
+    settings.input_index = text_at;
+    if (value_after(args, text_at, "-if", input, console) != Taken::taken) return false;
     std::uint32_t tmp_u32 = 0;
     const Taken fill = take_number(args, kFillOption, tmp_u32, console);
     if (fill == Taken::failed) return false;
     if (fill == Taken::taken) {
-        if (tmp_u32 > 0xFF) {
+        if (tmp_u32 > kMaxFillValue) {
             std::fputs("The value must be 0 ~ 0xff.\n", console);
             return false;
         }

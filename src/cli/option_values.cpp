@@ -6,7 +6,10 @@
 namespace orvane {
 
 Taken take_value(Arguments args, const char* word, const char*& value, std::FILE* console) {
-    const int position = option_lookup(args.argc, args.argv, word);
+    return value_after(args, option_lookup(args.argc, args.argv, word), word, value, console);
+}
+
+Taken value_after(Arguments args, int position, const char* word, const char*& value, std::FILE* console) {
     if (position == 0) return Taken::absent;
     if (position + 1 >= args.argc) {
         std::fprintf(console, "The %s option needs a value.\n", word);

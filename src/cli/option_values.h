@@ -28,8 +28,12 @@ struct Arguments {
     const char* const* argv;
 };
 
-// Finds `word` and gives the argument after it in `value`. An option word that
-// is the last argument has no value: that is reported here and gives failed.
+// Gives the argument after the option word `word` found at `position` in
+// `value`. An option word that is the last argument has no value: that is
+// reported here and gives failed.
+Taken value_after(Arguments args, int position, const char* word, const char*& value, std::FILE* console);
+
+// Finds `word` and takes its value as value_after does.
 Taken take_value(Arguments args, const char* word, const char*& value, std::FILE* console);
 
 // As take_value, then reads the value as a number text; a refusal prints the

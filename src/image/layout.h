@@ -12,7 +12,7 @@ namespace orvane {
 
 inline constexpr std::uint32_t kDefaultHeaderId = 0xA5A5A5A5u;  // the Quelm family
 inline constexpr std::uint32_t kEndMarker = 0xFFFFFFFFu;
-inline constexpr std::uint8_t kDefaultFillByte = 0xFF;
+inline constexpr std::uint32_t kMaxFillValue = 0xFF;  // a shift byte holds one byte
 inline constexpr std::size_t kWordSize = 4;
 inline constexpr std::size_t kHeaderSize = kWordSize;
 inline constexpr std::size_t kEntrySize = 2 * kWordSize;
