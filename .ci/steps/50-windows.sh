@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Windows: cross-build orvane.exe with MinGW-w64, run the whole end-to-end table
+# against it under Wine (console lines in CR LF, files byte for byte, the same
+# exit status), and check the Windows .zip that CPack makes.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+# The README's Linux build (its e2e binary) and the cross build; both can be
+# moved for a local run beside someone else's build.
+host_build=${ORVANE_HOST_BUILD:-build}
+win_build=${ORVANE_WIN_BUILD:-build-win}
+
+missing=()
+for pkg in cmake g++ libgtest-dev g++-mingw-w64-x86-64-posix wine64; do
+    dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
+done
+if ((${#missing[@]})); then
+    apt-get update -q
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+fi
+
+jobs=$(nproc)
+wine_loader=/usr/lib/wine/wine64
+wine_server=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+
+echo "-- cross-building orvane.exe (MinGW-w64, static, warnings are errors)"
+cmake -S . -B "$win_build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64.cmake" \
+    -DORVANE_TESTS=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror
+cmake --build "$win_build" -j"$jobs"
+exe=$root/$win_build/src/orvane.exe
+[[ -f "$exe" ]] || { echo "no $exe after the cross build" >&2; exit 1; }
+
+# Only system DLLs may be imported: the runtime is linked in.
+imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
+echo "imports: $(echo $imports)"
+if grep -viE '^(kernel32|msvcrt|ucrtbase|advapi32|user32|shell32|ws2_32|api-ms-win-.*)\.dll$' <<<"$imports"; then
+    echo "orvane.exe needs a DLL that does not come with Windows (see above)" >&2
+    exit 1
+fi
+
+# The Linux-built e2e table; .ci/run has normally built it already, so this
+# is a quick no-op there.
+e2e=$root/$host_build/tests/orvane_e2e_tests
+[[ -f "$host_build/CMakeCache.txt" ]] || cmake -S . -B "$host_build"
+cmake --build "$host_build" -j"$jobs" --target orvane_e2e_tests
+
+# One Wine prefix and one persistent Wine server for the whole run, all in a
+# temporary directory (HOME too, so Wine leaves nothing in the real one).
+wine_work=$(mktemp -d /tmp/orvane-wine.XXXXXX)
+export WINEPREFIX=$wine_work/prefix HOME=$wine_work/home
+mkdir -p "$WINEPREFIX" "$HOME"
+export WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+logs=$wine_work/logs
+mkdir -p "$logs"
+cleanup() {
+    "$wine_server" -k >/dev/null 2>&1 || true
+    rm -rf "$wine_work"
+}
+trap cleanup EXIT
+"$wine_server" -p
+started=$SECONDS
+"$wine_loader" wineboot -i >/dev/null 2>&1
+echo "-- Wine prefix ready in $((SECONDS - started)) s"
+
+# Wine hands the program its own path in DOS form (Z: is the Unix root).
+dos_exe="Z:${exe//\//\\}"
+export ORVANE_E2E_COMMAND="$wine_loader $(printf %q "$exe")"
+export ORVANE_E2E_PROGRAM_NAME="$dos_exe"
+export ORVANE_E2E_CRLF_STDOUT=1 ORVANE_E2E_SKIP_LINUX_ONLY=1
+
+echo "-- end-to-end table under Wine ($jobs shards)"
+started=$SECONDS
+pids=()
+for ((shard = 0; shard < jobs; ++shard)); do
+    GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$shard "$e2e" --gtest_brief=1 \
+        >"$logs/shard$shard.log" 2>&1 &
+    pids+=("$!")
+done
+failed=0
+for ((shard = 0; shard < jobs; ++shard)); do
+    if ! wait "${pids[$shard]}"; then
+        failed=1
+        cat "$logs/shard$shard.log"
+    fi
+done
+passed=$(awk '/^\[  PASSED  \]/ { n += $4 } END { print n + 0 }' "$logs"/shard*.log)
+echo "-- under Wine: $passed e2e tests passed in $((SECONDS - started)) s"
+if ((failed)); then
+    echo "the end-to-end table differs under Wine (see above)" >&2
+    exit 1
+fi
+
+echo "-- Windows .zip"
+if [[ ! -f cmake/Packaging.cmake ]]; then
+    echo "SKIPPED: cmake/Packaging.cmake is not there yet, so there is no CPack set-up to make the .zip"
+    exit 0
+fi
+rm -rf "$win_build/package"
+(cd "$win_build" && cpack -G ZIP -B "$root/$win_build/package")
+zips=("$win_build"/package/*.zip)
+[[ -f "${zips[0]}" ]] || { echo "cpack made no .zip" >&2; exit 1; }
+listing=$(cmake -E tar tf "${zips[0]}")
+echo "${zips[0]}:"
+echo "$listing"
+need() {
+    grep -qiE "$1" <<<"$listing" || { echo "the .zip lacks $2" >&2; exit 1; }
+}
+need '(^|/)orvane\.exe$' "orvane.exe"
+need '(^|/)readme(\.(md|txt))?$' "the README"
+need '(^|/)(orvane(\.1)?\.(txt|html?)|orvane\.1)$' "the manual (text or HTML)"
+
+# The packaged program runs with nothing beside it.
+unpacked=$wine_work/unpacked
+mkdir -p "$unpacked"
+(cd "$unpacked" && cmake -E tar xf "$root/${zips[0]}")
+packaged=$(find "$unpacked" -iname orvane.exe | head -n 1)
+status=0
+(cd "$unpacked" && "$wine_loader" "$packaged" >"$unpacked/stdout") || status=$?
+banner_seen=0
+grep -q 'Orvane Version' "$unpacked/stdout" && banner_seen=1
+rm -rf "$unpacked"
+if ((status != 255 || !banner_seen)); then
+    echo "the packaged orvane.exe without arguments gave status $status (255 expected) or no banner" >&2
+    exit 1
+fi
+echo "-- Windows step passed"
