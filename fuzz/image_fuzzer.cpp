@@ -1,0 +1,56 @@
+// The image path: header check and dump of an in-memory image into in-memory
+// text, then the compilation of that text back into an image.
+//
+// Input: one settings byte, then the image as loading delivers it.
+//   bits 0-5: shift count 0..63, or with bit 6 set one of the far counts below
+//   bit 7:    header ID 0xA5A5A5A5 instead of the image's own first word
+
+#include <cstddef>
+#include <cstdint>
+
+#include "round_trip.h"
+
+namespace {
+
+using namespace orvane;
+using namespace orvane::fuzz;
+
+// Counts at and around the ends of what the reader and the writer handle.
+constexpr std::uint32_t kFarCounts[] = {20476, 20480, 65535, 65536, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFC, 0xFFFFFFFF};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::uint8_t control = data[0];
+    std::size_t length = size - 1;
+    if (length > kLoadLimit) length = kLoadLimit;  // loading refuses larger files
+    const Bytes image(data + 1, data + 1 + length);
+
+    const std::uint32_t offset = (control & 0x40) != 0 ? kFarCounts[control & 7] : control & 0x3Fu;
+    LoadBuffer loaded;
+    fill_load_buffer(loaded, image.data(), image.size(), static_cast<std::uint32_t>(image.size()));
+    const ImageView view{loaded.bytes.data(), loaded.file_size};
+    const std::uint32_t header_ID = (control & 0x80) != 0 ? kDefaultHeaderId : read_le32(loaded.bytes.data());
+
+    // The dump reads nothing outside the data; it is whole lines, every one an
+    // entry line but a last terminator line.
+    MemorySink sink;
+    dump_entries(view, offset, sink);
+    const Bytes& text = sink.bytes();
+    require(text.size() % kLine == 0, "the dump is whole lines");
+    for (std::size_t line = 0; line + kLine <= text.size(); line += kLine) {
+        const bool last = line + kLine == text.size();
+        require(text[line] == '{' && text[line + 24] == '}' && text[line + 26] == '\n', "a line has the dump's shape");
+        require(text[line + 25] == ',' || (last && text[line + 25] == ';'), "only the last line may end in \";\"");
+    }
+    const std::uint64_t first_entry = std::uint64_t{offset} + 4;
+    const std::uint64_t most_lines = first_entry >= image.size() ? 0 : (image.size() - first_entry) / 8 + 1;
+    require(text.size() / kLine <= most_lines, "no more lines than the data holds entries, and one terminator");
+
+    if (!header_accepted(view, offset, header_ID)) return 0;
+    if (offset > kMaxShiftBytes) return 0;  // the writer refuses such counts
+    const ImageSettings settings{header_ID, offset, 0xFF};
+    check_dump_compiles_back(image, settings);
+    return 0;
+}
