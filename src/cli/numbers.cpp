@@ -1,5 +1,7 @@
 #include "cli/numbers.h"
 
+#include <array>
+
 namespace orvane {
 namespace {
 
@@ -12,6 +14,16 @@ unsigned hex_digit_value(unsigned char c) {
     if (c <= 'F') return c - 'A' + 10;
     return c - 'a' + 10;
 }
+
+// The value of each hexadecimal digit by byte, 0xFF for every other byte.
+constexpr std::array<std::uint8_t, 256> kHexDigitValues = [] {
+    std::array<std::uint8_t, 256> values{};
+    for (auto& v : values) v = 0xFF;
+    for (int c = '0'; c <= '9'; ++c) values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'A' + 10);
+    return values;
+}();
 
 }  // namespace
 
@@ -53,15 +65,24 @@ std::uint32_t hex_value(const char* text) {
     return value;
 }
 
+// One pass per form: each character is tested and added at once, and the value
+// is stored only when the whole text passed.
 NumberRead read_number(const char* text, std::uint32_t& value) {
+    std::uint32_t number = 0;
     if (starts_hex_form(text)) {
-        const char* digits = text + 2;
-        if (has_non_hex(digits)) return NumberRead::hex_refused;
-        value = hex_value(digits);
-        return NumberRead::ok;
+        for (const char* p = text + 2; *p != '\0'; ++p) {
+            const unsigned digit = kHexDigitValues[static_cast<unsigned char>(*p)];
+            if (digit > 15) return NumberRead::hex_refused;
+            number = (number << 4) | digit;
+        }
+    } else {
+        for (const char* p = text; *p != '\0'; ++p) {
+            const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (digit > 9) return NumberRead::decimal_refused;
+            number = number * 10u + digit;
+        }
     }
-    if (has_non_decimal(text)) return NumberRead::decimal_refused;
-    value = decimal_value(text);
+    value = number;
     return NumberRead::ok;
 }
 

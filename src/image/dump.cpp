@@ -1,5 +1,7 @@
 #include "image/dump.h"
 
+#include <cstring>
+
 #include "image/layout.h"
 #include "io/file.h"
 
@@ -9,16 +11,35 @@ namespace {
 constexpr std::size_t kLineLength = 27;  // 26 characters and the LF
 
 // Formats "{0x%08lX,[0x%08lX]}" plus the closing "," or ";" and LF by hand: the
-// dump of a full image is thousands of lines, and this keeps it a plain copy.
-void format_line(std::uint32_t field0, std::uint32_t field1, char closing, std::uint8_t* line) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    static constexpr char kShape[] = "{0x00000000,[0x00000000]},\n";
-    for (std::size_t k = 0; k < kLineLength; ++k) line[k] = static_cast<std::uint8_t>(kShape[k]);
-    for (int digit = 0; digit < 8; ++digit) {
-        const int shift = 28 - 4 * digit;
-        line[3 + digit] = static_cast<std::uint8_t>(kDigits[(field0 >> shift) & 0xF]);
-        line[15 + digit] = static_cast<std::uint8_t>(kDigits[(field1 >> shift) & 0xF]);
+// dump of a full image is thousands of lines, and this keeps it a plain copy,
+// two hexadecimal digits per byte of each word.
+struct HexPairs {
+    char pair[256][2];
+};
+
+constexpr HexPairs make_hex_pairs() {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    HexPairs pairs{};
+    for (int b = 0; b < 256; ++b) {
+        pairs.pair[b][0] = kDigits[b >> 4];
+        pairs.pair[b][1] = kDigits[b & 0xF];
     }
+    return pairs;
+}
+
+constexpr HexPairs kHexPairs = make_hex_pairs();
+
+void put_word(std::uint32_t word, std::uint8_t* digits) {
+    for (int k = 0; k < 4; ++k) {
+        std::memcpy(digits + 2 * k, kHexPairs.pair[(word >> (24 - 8 * k)) & 0xFF], 2);
+    }
+}
+
+void format_line(std::uint32_t field0, std::uint32_t field1, char closing, std::uint8_t* line) {
+    static constexpr char kShape[] = "{0x00000000,[0x00000000]},\n";
+    std::memcpy(line, kShape, kLineLength);
+    put_word(field0, line + 3);
+    put_word(field1, line + 15);
     line[25] = static_cast<std::uint8_t>(closing);
 }
 

@@ -1,5 +1,7 @@
 #include "io/file.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -23,6 +25,18 @@ bool seek_end_and_tell(std::FILE* stream, std::uint64_t& position) {
 bool is_regular_file(const char* name) {
     std::error_code error;
     return std::filesystem::is_regular_file(std::filesystem::path(name), error);
+}
+
+// How many bytes from `bytes` on pass text-mode reading unchanged: up to the
+// first CR or end-of-file character.
+std::size_t plain_run(const std::uint8_t* bytes, std::size_t size) {
+    if (const void* cr = std::memchr(bytes, 0x0D, size)) {
+        size = static_cast<std::size_t>(static_cast<const std::uint8_t*>(cr) - bytes);
+    }
+    if (const void* eof = std::memchr(bytes, 0x1A, size)) {
+        size = static_cast<std::size_t>(static_cast<const std::uint8_t*>(eof) - bytes);
+    }
+    return size;
 }
 
 }  // namespace
@@ -72,6 +86,15 @@ int InputFile::translate(std::uint8_t byte) {
 std::size_t InputFile::read(std::uint8_t* dest, std::size_t capacity) {
     std::size_t count = 0;
     while (count < capacity) {
+        if (pos_ == len_ && !refill()) break;
+        // Copies whole runs of bytes that pass unchanged; only a CR or 0x1A in
+        // text mode takes the one-character path.
+        std::size_t run = std::min(len_ - pos_, capacity - count);
+        if (mode_ == FileMode::text) run = plain_run(block_ + pos_, run);
+        std::memcpy(dest + count, block_ + pos_, run);
+        pos_ += run;
+        count += run;
+        if (count == capacity || pos_ == len_) continue;
         const int c = get();
         if (c < 0) break;
         dest[count++] = static_cast<std::uint8_t>(c);
@@ -95,9 +118,31 @@ bool OutputFile::open(const char* name, FileMode mode) {
 }
 
 void OutputFile::write(const std::uint8_t* data, std::size_t size) {
-    for (std::size_t k = 0; k < size; ++k) {
-        if (mode_ == FileMode::text && data[k] == 0x0A) put(0x0D);
-        put(data[k]);
+    while (size > 0) {
+        std::size_t run = size;
+        if (mode_ == FileMode::text) {
+            const void* lf = std::memchr(data, kLf, size);
+            if (lf != nullptr) run = static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - data);
+        }
+        append(data, run);
+        data += run;
+        size -= run;
+        if (size == 0) break;
+        static constexpr std::uint8_t kCrLf[] = {0x0D, kLf};  // only text mode gets here, at an LF
+        append(kCrLf, sizeof kCrLf);
+        ++data;
+        --size;
+    }
+}
+
+void OutputFile::append(const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        if (used_ == kBufferSize) flush();
+        const std::size_t room = std::min(kBufferSize - used_, size);
+        std::memcpy(buffer_ + used_, data, room);
+        used_ += room;
+        data += room;
+        size -= room;
     }
 }
 

@@ -77,11 +77,10 @@ public:
     bool close();
 
 private:
-    void put(std::uint8_t byte) {
-        if (used_ == kBufferSize) flush();
-        buffer_[used_++] = byte;
-    }
+    void append(const std::uint8_t* data, std::size_t size);
     void flush();
+
+    static constexpr std::uint8_t kLf = 0x0A;
 
     static constexpr std::size_t kBufferSize = 8192;
     std::FILE* stream_ = nullptr;

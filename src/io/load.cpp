@@ -1,6 +1,7 @@
 #include "io/load.h"
 
 #include <cinttypes>
+#include <cstring>
 
 namespace orvane {
 
@@ -20,14 +21,20 @@ LoadResult load_file(const char* name, FileMode mode, LoadBuffer& buffer, std::F
     return LoadResult::loaded;
 }
 
+// memchr finds the next NUL, '#' and LF a block at a time; a text without
+// comments costs one search for its end and one for a '#'.
 void blank_comments(std::uint8_t* text, std::size_t capacity) {
     std::size_t k = 0;
     while (k < capacity) {
-        if (text[k] == 0) return;
-        if (text[k] == '#') {
-            while (k < capacity && text[k] != '\n' && text[k] != 0) text[k++] = ' ';
-        }
-        ++k;  // past the byte, or past the LF or NUL that ended the comment
+        const auto* nul = static_cast<const std::uint8_t*>(std::memchr(text + k, 0, capacity - k));
+        const std::size_t end = nul != nullptr ? static_cast<std::size_t>(nul - text) : capacity;
+        const auto* hash = static_cast<std::uint8_t*>(std::memchr(text + k, '#', end - k));
+        if (hash == nullptr) return;  // the walk ends at that NUL (or at the capacity)
+        const std::size_t from = static_cast<std::size_t>(hash - text);
+        const auto* lf = static_cast<const std::uint8_t*>(std::memchr(text + from, '\n', end - from));
+        const std::size_t to = lf != nullptr ? static_cast<std::size_t>(lf - text) : end;
+        std::memset(text + from, ' ', to - from);
+        k = to + 1;  // past the LF or NUL that ended the comment
     }
 }
 
