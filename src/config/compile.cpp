@@ -47,6 +47,13 @@ public:
         if (token_len_ < kLoadLimit) str_buf_[token_len_++] = static_cast<char>(c);
     }
 
+    void token_chars(const std::uint8_t* chars, std::size_t count) override {
+        const std::size_t room = kLoadLimit - token_len_;
+        const std::size_t taken = count < room ? count : room;
+        std::memcpy(str_buf_.data() + token_len_, chars, taken);
+        token_len_ += static_cast<std::uint32_t>(taken);
+    }
+
     bool value_end() override {
         str_buf_[token_len_] = '\0';
         std::uint32_t tmp_u32 = 0;
@@ -88,7 +95,7 @@ private:
 
     ByteSink& image_;
     std::FILE* console_;
-    std::array<char, kLoadLimit + 1> str_buf_{};
+    std::array<char, kLoadLimit + 1> str_buf_;  // read only up to the NUL that value_end puts
     std::uint32_t token_len_ = 0;
     int field_index_ = 0;
     std::int32_t entry_position_ = 0;

@@ -23,6 +23,9 @@ enum Class : std::uint16_t {
     kCloseBracket = 1 << 9,
     kComma = 1 << 10,
     kSemicolon = 1 << 11,
+    // Everything the scan dispatches on inside an entry; any other byte is a
+    // token character.
+    kTokenStop = kBlank | kNul | kOpenBrace | kCloseBrace | kOpenBracket | kCloseBracket | kComma,
 };
 
 constexpr std::array<std::uint16_t, 256> make_class_table() {
@@ -102,7 +105,7 @@ public:
 
     ScanResult run() {
         for (i_ = 0; i_ < size_ && at(i_) != 0; ++i_) {
-            if (i_ == 0) check(0);
+            if (i_ == 0) check<0>();
             if (!dispatch(at(i_))) return {syntax_ok_, stopped_};
             if (stopped_) return {syntax_ok_, stopped_};
         }
@@ -115,6 +118,38 @@ private:
         return position >= 0 && position < size_ ? text_.bytes[position] : 0;
     }
     bool is(std::int32_t position, std::uint16_t mask) const { return (kClassOf[at(position)] & mask) != 0; }
+    // For a position known to lie within the text.
+    bool in_class(std::int32_t position, std::uint16_t mask) const {
+        return (kClassOf[text_.bytes[position]] & mask) != 0;
+    }
+
+    // The first position from `tmp` on whose byte is (`in` true) not, or (`in`
+    // false) is, of `mask`, or the end of text. Values are runs of about ten, so
+    // four bytes are tested per bound check.
+    template <bool in>
+    std::int32_t skip_on(std::int32_t tmp, std::uint16_t mask) const {
+        for (; tmp + 4 <= size_; tmp += 4) {
+            if (in_class(tmp, mask) != in) return tmp;
+            if (in_class(tmp + 1, mask) != in) return tmp + 1;
+            if (in_class(tmp + 2, mask) != in) return tmp + 2;
+            if (in_class(tmp + 3, mask) != in) return tmp + 3;
+        }
+        while (tmp < size_ && in_class(tmp, mask) == in) ++tmp;
+        return tmp;
+    }
+
+    // Moves back from `tmp` (below the end of text) over bytes of `mask`,
+    // stopping at position 0 without testing it.
+    std::int32_t skip_back(std::int32_t tmp, std::uint16_t mask) const {
+        for (; tmp >= 4; tmp -= 4) {
+            if (!in_class(tmp, mask)) return tmp;
+            if (!in_class(tmp - 1, mask)) return tmp - 1;
+            if (!in_class(tmp - 2, mask)) return tmp - 2;
+            if (!in_class(tmp - 3, mask)) return tmp - 3;
+        }
+        while (tmp > 0 && in_class(tmp, mask)) --tmp;
+        return tmp;
+    }
 
     // Gives false when the scan must end at once ("Error !!!").
     bool dispatch(std::uint8_t c) {
@@ -135,21 +170,29 @@ private:
             case ']': close_bracket(); break;
             case ',': stopped_ = events_.value_end(); break;
             default:
-                if (!blank) events_.token_char(c);
+                if (!blank) token_run();
                 break;
         }
         return true;
+    }
+
+    // A token character and those right after it that would each be one too are
+    // handed over at once; the scan goes on at the last of them.
+    void token_run() {
+        const std::int32_t end = skip_on<false>(i_ + 1, kTokenStop);
+        events_.token_chars(text_.bytes + i_, static_cast<std::size_t>(end - i_));
+        i_ = end - 1;
     }
 
     void open_brace() {
         if (i_ == 0) {
             first_brace_ = false;
         } else if (first_brace_) {
-            check(10);
+            check<10>();
         }
-        if (syntax_ok_) check(12);
-        if (syntax_ok_) check(13);
-        if (syntax_ok_ && check(14)) check_value_end(15, 16);
+        if (syntax_ok_) check<12>();
+        if (syntax_ok_) check<13>();
+        if (syntax_ok_ && check<14>()) check_value_end<15, 16>();
         // Another "{" inside an open entry closes that entry first.
         if (in_entry_ && syntax_ok_ && events_.entry_end()) {
             stopped_ = true;
@@ -161,41 +204,44 @@ private:
 
     void close_brace() {
         const bool was_open = in_entry_ && syntax_ok_;
-        if (!check(11)) return;
-        const bool closed = at(tmp_) == ',' ? check(1, tmp_) : check(2, tmp_);
+        if (!check<11>()) return;
+        const bool closed = at(tmp_) == ',' ? check<1>(tmp_) : check<2>(tmp_);
         if (!closed) return;
         in_entry_ = false;
         if (was_open && events_.entry_end()) stopped_ = true;
     }
 
     void open_bracket() {
-        if (syntax_ok_) check(3);
-        if (syntax_ok_) check(4);
-        if (syntax_ok_ && check(5)) check_value_end(6, 7);
+        if (syntax_ok_) check<3>();
+        if (syntax_ok_) check<4>();
+        if (syntax_ok_ && check<5>()) check_value_end<6, 7>();
         events_.bracket_open();
     }
 
     void close_bracket() {
-        check(8);
-        check(9);
+        check<8>();
+        check<9>();
         stopped_ = events_.value_end();
     }
 
     // After the first digit of a value: "x" or "X" picks the hex check, anything
     // else (NUL past the end included) the decimal one.
-    void check_value_end(int hex_check, int decimal_check) {
+    template <int hex_check, int decimal_check>
+    void check_value_end() {
         const std::int32_t digit = tmp_;
         if (at(digit + 1) == 'x' || at(digit + 1) == 'X') {
-            check(hex_check, digit);
+            check<hex_check>(digit);
         } else {
-            check(decimal_check, digit);
+            check<decimal_check>(digit);
         }
     }
 
     // Runs check `number` from the position the previous check stopped at
     // (`found`), prints its trace when it fails, and gives whether it passed.
-    bool check(int number, std::int32_t found = 0) {
-        const Check& rule = kChecks[static_cast<std::size_t>(number)];
+    // A template, so that each check's rule is known where it is made.
+    template <int number>
+    bool check(std::int32_t found = 0) {
+        constexpr Check rule = kChecks[static_cast<std::size_t>(number)];
         std::int32_t tmp = 0;
         switch (rule.from) {
             case From::text_start: tmp = 0; break;
@@ -204,13 +250,12 @@ private:
             case From::past_found: tmp = found + 1; break;
             case From::past_digit_x: tmp = found + 2; break;
         }
-        if (rule.from == From::before) {
-            while (tmp > 0 && is(tmp, rule.skip_first)) --tmp;
+        // Positions inside the loops lie within the text, so they read it directly.
+        if constexpr (rule.from == From::before) {
+            tmp = skip_back(tmp, rule.skip_first);
         } else {
-            while (tmp < size_ && is(tmp, rule.skip_first)) ++tmp;
-            if (rule.skip_then != kNone) {
-                while (tmp < size_ && is(tmp, rule.skip_then)) ++tmp;
-            }
+            tmp = skip_on<true>(tmp, rule.skip_first);
+            if constexpr (rule.skip_then != kNone) tmp = skip_on<true>(tmp, rule.skip_then);
         }
         tmp_ = tmp;
         bool passed = false;

@@ -5,6 +5,7 @@
 // values. The scan knows nothing about values; the compilation knows nothing
 // about the checks.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -25,6 +26,10 @@ public:
     virtual void bracket_open() = 0;
     // A non-blank character inside an entry that is no structural character.
     virtual void token_char(std::uint8_t c) = 0;
+    // `count` token characters in a row, the same as one token_char for each.
+    virtual void token_chars(const std::uint8_t* chars, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) token_char(chars[k]);
+    }
     // A "," or "]" inside an entry: the value collected so far ends. Gives true
     // to stop the scan (a value error or an unsupported field).
     virtual bool value_end() = 0;

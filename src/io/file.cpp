@@ -117,7 +117,7 @@ bool OutputFile::open(const char* name, FileMode mode) {
     return stream_ != nullptr;
 }
 
-void OutputFile::write(const std::uint8_t* data, std::size_t size) {
+void OutputFile::write_slowly(const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
         std::size_t run = size;
         if (mode_ == FileMode::text) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "io/byte_sink.h"
 
@@ -60,7 +61,7 @@ private:
     bool read_failed_ = false;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
-    std::uint8_t block_[kBlockSize] = {};
+    std::uint8_t block_[kBlockSize];  // only read where refill() has filled it
 };
 
 class OutputFile final : public ByteSink {
@@ -72,11 +73,20 @@ public:
 
     // Creates the file or cuts an existing one to length 0.
     bool open(const char* name, FileMode mode);
-    void write(const std::uint8_t* data, std::size_t size) override;
+    void write(const std::uint8_t* data, std::size_t size) override {
+        // The image's words, four bytes at a time: one copy into the buffer.
+        if (mode_ == FileMode::binary && size <= kBufferSize - used_) {
+            std::memcpy(buffer_ + used_, data, size);
+            used_ += size;
+            return;
+        }
+        write_slowly(data, size);
+    }
     // True when every write and the close itself worked.
     bool close();
 
 private:
+    void write_slowly(const std::uint8_t* data, std::size_t size);
     void append(const std::uint8_t* data, std::size_t size);
     void flush();
 
@@ -87,7 +97,7 @@ private:
     FileMode mode_ = FileMode::binary;
     bool failed_ = false;
     std::size_t used_ = 0;
-    std::uint8_t buffer_[kBufferSize] = {};
+    std::uint8_t buffer_[kBufferSize];  // only written out up to used_
 };
 
 // True when both names lead to the same existing file (links and "./" included).
