@@ -11,7 +11,8 @@ host_build=${ORVANE_HOST_BUILD:-build}
 win_build=${ORVANE_WIN_BUILD:-build-win}
 
 missing=()
-for pkg in cmake g++ libgtest-dev g++-mingw-w64-x86-64-posix wine64; do
+# groff-base renders the manual as text for the Windows .zip.
+for pkg in cmake g++ libgtest-dev g++-mingw-w64-x86-64-posix wine64 groff-base; do
     dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
 done
 if ((${#missing[@]})); then
@@ -41,7 +42,7 @@ fi
 # The Linux-built e2e table; .ci/run has normally built it already, so this
 # is a quick no-op there.
 e2e=$root/$host_build/tests/orvane_e2e_tests
-[[ -f "$host_build/CMakeCache.txt" ]] || cmake -S . -B "$host_build"
+cmake -S . -B "$host_build" >/dev/null
 cmake --build "$host_build" -j"$jobs" --target orvane_e2e_tests
 
 # One Wine prefix and one persistent Wine server for the whole run, all in a
@@ -95,6 +96,11 @@ if [[ ! -f cmake/Packaging.cmake ]]; then
     echo "SKIPPED: cmake/Packaging.cmake is not there yet, so there is no CPack set-up to make the .zip"
     exit 0
 fi
+if [[ ! -f "$win_build/CPackConfig.cmake" ]]; then
+    echo "cmake/Packaging.cmake is there but the cross build has no CPack set-up" \
+        "(is it included from CMakeLists.txt?)" >&2
+    exit 1
+fi
 rm -rf "$win_build/package"
 (cd "$win_build" && cpack -G ZIP -B "$root/$win_build/package")
 zips=("$win_build"/package/*.zip)
@@ -107,7 +113,7 @@ need() {
 }
 need '(^|/)orvane\.exe$' "orvane.exe"
 need '(^|/)readme(\.(md|txt))?$' "the README"
-need '(^|/)(orvane(\.1)?\.(txt|html?)|orvane\.1)$' "the manual (text or HTML)"
+need '(^|/)orvane(\.1)?\.(txt|html?)$' "the manual as text or HTML"
 
 # The packaged program runs with nothing beside it.
 unpacked=$wine_work/unpacked
