@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Whole runs of the command on max-size inputs, in both directions, against cp
+# copying the same input file: instructions (callgrind, repeatable on a noisy
+# machine), paired wall-time medians, and peak resident memory. One line per
+# figure, with the ratio to cp.
+#
+#   bench/process.sh [BUILD_DIR]     (default: build; needs BUILD_DIR/src/orvane)
+#   ROUNDS=21 BATCH=50 bench/process.sh build
+set -euo pipefail
+
+build=${1:-build}
+rounds=${ROUNDS:-21}  # wall time: this many paired rounds ...
+batch=${BATCH:-50}    # ... of this many runs of each command
+orvane=$(realpath "$build/src/orvane")
+cp_bin=$(command -v cp)
+[[ -x "$orvane" ]] || { echo "no $orvane: build first" >&2; exit 1; }
+
+missing=()
+command -v valgrind >/dev/null || missing+=(valgrind)
+[[ -x /usr/bin/time ]] || missing+=(time)
+command -v perl >/dev/null || missing+=(perl)
+command -v bc >/dev/null || missing+=(bc)
+if ((${#missing[@]})); then
+    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# The largest inputs loading accepts: 731 dump lines with CR LF padded with
+# spaces to 20480 bytes, and an image of the header ID, 2559 entries and the
+# end marker (20480 bytes).
+perl -e 'for $k (0..729) { printf "{0x%08X,[0x%08X]},\r\n", $k, 0xFFFFFF00 - $k }
+         print "{0x000002DA,[0x00000000]};", " " x 12, "\r\n"' > cfg.txt
+perl -e 'print pack("V", 0xA5A5A5A5); for $k (0..2558) { print pack("VV", $k, 0xFFFFF600 + $k) }
+         print pack("V", 0xFFFFFFFF)' > image.bin
+[[ $(stat -c %s cfg.txt) == 20480 && $(stat -c %s image.bin) == 20480 ]]
+
+to_image=("$orvane" -if cfg.txt -ob out.bin)
+to_text=("$orvane" -ib image.bin -of dump.txt)
+copy_text=("$cp_bin" cfg.txt copy.txt)
+copy_image=("$cp_bin" image.bin copy.bin)
+"${to_image[@]}" >/dev/null && "${to_text[@]}" >/dev/null  # both must succeed
+
+instructions() {
+    valgrind --tool=callgrind --callgrind-out-file=callgrind.out "$@" >/dev/null 2>callgrind.log
+    awk '/^(summary|totals):/ { print $2; exit }' callgrind.out
+}
+
+# Median seconds per run of `batch` runs, over `rounds` rounds in which the two
+# commands alternate, so that both see the same machine load.
+declare -a times_a times_b
+paired_wall() {
+    local -n a=$1 b=$2
+    times_a=() times_b=()
+    local r k start
+    for ((r = 0; r < rounds; r++)); do
+        start=$EPOCHREALTIME
+        for ((k = 0; k < batch; k++)); do "${a[@]}" >/dev/null; done
+        times_a+=("$(echo "($EPOCHREALTIME - $start) / $batch" | bc -l)")
+        start=$EPOCHREALTIME
+        for ((k = 0; k < batch; k++)); do "${b[@]}" >/dev/null; done
+        times_b+=("$(echo "($EPOCHREALTIME - $start) / $batch" | bc -l)")
+    done
+}
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+peak_rss() {  # the largest of five runs, in KiB
+    local k most=0 kib
+    for ((k = 0; k < 5; k++)); do
+        kib=$(/usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1)
+        ((kib > most)) && most=$kib
+    done
+    echo "$most"
+}
+
+measure() {
+    local label=$1 ours=$2 theirs=$3
+    local -n o=$ours t=$theirs
+    local io it
+    io=$(instructions "${o[@]}")
+    it=$(instructions "${t[@]}")
+    printf '%-14s instructions  orvane %10d   cp %10d   ratio %.3f\n' "$label" "$io" "$it" \
+        "$(echo "$io / $it" | bc -l)"
+    paired_wall "$ours" "$theirs"
+    local wo wt
+    wo=$(median "${times_a[@]}")
+    wt=$(median "${times_b[@]}")
+    printf '%-14s wall median   orvane %7.1f us   cp %7.1f us   ratio %.3f\n' "$label" \
+        "$(echo "$wo * 1000000" | bc -l)" "$(echo "$wt * 1000000" | bc -l)" "$(echo "$wo / $wt" | bc -l)"
+    local ro rt
+    ro=$(peak_rss "${o[@]}")
+    rt=$(peak_rss "${t[@]}")
+    printf '%-14s peak RSS      orvane %7d KiB  cp %7d KiB  ratio %.3f\n' "$label" "$ro" "$rt" \
+        "$(echo "$ro / $rt" | bc -l)"
+}
+
+measure text-to-image to_image copy_text
+measure image-to-text to_text copy_image
