@@ -104,9 +104,10 @@ public:
           events_(events), console_(console) {}
 
     ScanResult run() {
-        for (i_ = 0; i_ < size_ && at(i_) != 0; ++i_) {
-            if (i_ == 0) check<0>();
-            if (!dispatch(at(i_))) return {syntax_ok_, stopped_};
+        const std::uint8_t* bytes = text_.bytes;
+        if (size_ > 0 && bytes[0] != 0) check<0>();  // before the first character is dispatched
+        for (i_ = 0; i_ < size_ && bytes[i_] != 0; ++i_) {
+            if (!dispatch(bytes[i_])) return {syntax_ok_, stopped_};
             if (stopped_) return {syntax_ok_, stopped_};
         }
         if (syntax_ok_ && in_entry_) events_.text_ended_in_entry();
