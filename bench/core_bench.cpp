@@ -7,11 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -104,8 +104,8 @@ std::filesystem::path write_text_file() {
 
 void report(benchmark::State& state, long allocations_before) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kLoadLimit);
-    state.counters["allocs"] = benchmark::Counter(
-        static_cast<double>(g_allocations.load() - allocations_before) / static_cast<double>(state.iterations()));
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocations.load() - allocations_before) /
+                                                  static_cast<double>(state.iterations()));
 }
 
 void LoadText(benchmark::State& state) {

@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bytes start = image_start(settings);
     const std::size_t offset = settings.offset_u32;
     require(image.size() >= offset + 8, "every image has its shift bytes, header ID and end marker");
-    require(std::equal(start.begin(), start.end(), image.begin()), "the image begins with the shift bytes and the header ID");
+    require(std::equal(start.begin(), start.end(), image.begin()),
+            "the image begins with the shift bytes and the header ID");
     require(read_le32(image.data() + image.size() - 4) == kEndMarker, "the image ends in the end marker");
     require((image.size() - offset) % 4 == 0, "the image after the shift bytes is whole words");
     if (!compiled.accepted) return 0;

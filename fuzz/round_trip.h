@@ -33,8 +33,7 @@ inline std::FILE* null_console() {
 
 // The bytes as loading leaves them: from index 0, zero after them up to the guard
 // byte. `file_size` may exceed `count`, as for text with CR LF line ends on disk.
-inline void fill_load_buffer(LoadBuffer& buffer, const std::uint8_t* data, std::size_t count,
-                             std::uint32_t file_size) {
+inline void fill_load_buffer(LoadBuffer& buffer, const std::uint8_t* data, std::size_t count, std::uint32_t file_size) {
     for (std::size_t k = 0; k < count; ++k) buffer.bytes[k] = data[k];
     buffer.file_size = file_size;
     buffer.loaded = static_cast<std::uint32_t>(count);
@@ -136,17 +135,20 @@ inline Bytes check_dump_compiles_back(const Bytes& image, const ImageSettings& s
     bool last_had_all_ones = false;
     if (entry_lines > 0) {
         const Bytes ones = {'F', 'F', 'F', 'F', 'F', 'F', 'F', 'F'};
-        last_had_all_ones = std::equal(ones.begin(), ones.end(), text.begin() + static_cast<std::ptrdiff_t>(last + 3)) ||
-                            std::equal(ones.begin(), ones.end(), text.begin() + static_cast<std::ptrdiff_t>(last + 15));
+        last_had_all_ones =
+            std::equal(ones.begin(), ones.end(), text.begin() + static_cast<std::ptrdiff_t>(last + 3)) ||
+            std::equal(ones.begin(), ones.end(), text.begin() + static_cast<std::ptrdiff_t>(last + 15));
     }
     if (!last_had_all_ones) {
-        grown.insert(grown.end() - static_cast<std::ptrdiff_t>(kLine), kAllOnesEntryLine.begin(), kAllOnesEntryLine.end());
+        grown.insert(grown.end() - static_cast<std::ptrdiff_t>(kLine), kAllOnesEntryLine.begin(),
+                     kAllOnesEntryLine.end());
     }
     require(second_text == grown, "the second dump holds the same entry lines and the 0xFFFFFFFF entry");
     if (size_on_disk(second_text) > kLoadLimit) return first.image;
     const Compiled second = compile_dump(settings, second_text);
     require(second.accepted, "the second dump is accepted");
-    require(dump_image(second.image, offset) == second_text, "from the second round on text and image reproduce each other");
+    require(dump_image(second.image, offset) == second_text,
+            "from the second round on text and image reproduce each other");
     return first.image;
 }
 
