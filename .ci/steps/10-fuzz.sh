@@ -3,7 +3,8 @@
 # a bounded time from its seed corpus, and fails on any finding: a crash, a
 # sanitizer report, a broken round-trip property, a leak, a timeout or running
 # out of memory. A finding is kept under the build directory's artifacts/;
-# turn it into a regression test (tests/unit/fuzz_regression_test.cpp).
+# once fixed, put it (minimised) in fuzz/regressions/<target>/, which ctest
+# replays (FuzzReplay.*).
 #   FUZZ_SECONDS=60 (per target)   ORVANE_FUZZ_BUILD=build-fuzz-ci
 set -euo pipefail
 cd "$(dirname "$0")/../.."
