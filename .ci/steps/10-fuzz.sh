@@ -27,24 +27,48 @@ cmake --build "$build" -j"$(nproc)"
 
 artifacts="$root/$build/artifacts"
 rm -rf "$artifacts" && mkdir -p "$artifacts"
-failed=0
-for target in config_text image command; do
-    corpus=$(mktemp -d)  # the working corpus grows here; the seeds stay as they are
-    dict=()
+
+# One target: its working corpus grows in a scratch directory, the seeds stay
+# as they are. Gives non-zero on a finding.
+fuzz_one() {
+    local target=$1 corpus status=0
+    corpus=$(mktemp -d)
+    local dict=()
     [[ -f fuzz/$target.dict ]] && dict=(-dict="$root/fuzz/$target.dict")
-    echo "-- ${target}_fuzzer for ${seconds} s"
-    if ! "$build/fuzz/${target}_fuzzer" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    "$build/fuzz/${target}_fuzzer" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$artifacts/$target-" "$corpus" "$root/fuzz/corpus/$target" \
-        >"$artifacts/$target.log" 2>&1; then
-        failed=1
-    fi
-    grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$artifacts/$target.log" || true
+        >"$artifacts/$target.log" 2>&1 || status=1
     rm -rf "$corpus"
-    if compgen -G "$artifacts/$target-*" >/dev/null; then failed=1; fi
-    if ((failed)); then
-        tail -n 40 "$artifacts/$target.log"
-        echo "!! ${target}_fuzzer found something; inputs in $artifacts" >&2
-        exit 1
+    if compgen -G "$artifacts/$target-*" >/dev/null; then status=1; fi
+    return "$status"
+}
+
+targets=(config_text image command)
+declare -A pids
+if (($(nproc) >= 4)); then
+    echo "-- ${targets[*]}: ${seconds} s each, side by side"
+    for target in "${targets[@]}"; do
+        fuzz_one "$target" &
+        pids[$target]=$!
+    done
+fi
+failed=()
+for target in "${targets[@]}"; do
+    if [[ -n "${pids[$target]:-}" ]]; then
+        wait "${pids[$target]}" || failed+=("$target")
+    else
+        echo "-- ${target}_fuzzer for ${seconds} s"
+        fuzz_one "$target" || failed+=("$target")
     fi
+    echo "   ${target}_fuzzer: $(grep -E '^stat::number_of_executed_units' "$artifacts/$target.log" | awk '{print $2}') runs," \
+        "$(grep -E '^stat::average_exec_per_sec' "$artifacts/$target.log" | awk '{print $2}') per second"
 done
+if ((${#failed[@]})); then
+    for target in "${failed[@]}"; do
+        echo "== ${target}_fuzzer"
+        tail -n 40 "$artifacts/$target.log"
+    done
+    echo "!! findings from: ${failed[*]}; inputs in $artifacts" >&2
+    exit 1
+fi
 echo "-- no findings"
