@@ -93,7 +93,9 @@ int translate(const RunState& state, std::FILE* console) {
     const RunSettings& settings = state.settings;
     if (settings.direction == Direction::image_to_text) {
         const DumpRequest dump{{state.load.bytes.data(), state.load.file_size},
-                               settings.offset_u32, settings.header_ID, settings.output_filename};
+                               settings.offset_u32,
+                               settings.header_ID,
+                               settings.output_filename};
         return run_dump(dump, console);
     }
     const CompileRequest compile{

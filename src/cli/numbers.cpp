@@ -5,9 +5,7 @@
 namespace orvane {
 namespace {
 
-bool starts_hex_form(const char* text) {
-    return text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-}
+bool starts_hex_form(const char* text) { return text[0] == '0' && (text[1] == 'x' || text[1] == 'X'); }
 
 unsigned hex_digit_value(unsigned char c) {
     if (c <= '9') return c - '0';
@@ -29,9 +27,7 @@ constexpr std::array<std::uint8_t, 256> kHexDigitValues = [] {
 
 bool is_decimal_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-bool is_hex_digit(unsigned char c) {
-    return is_decimal_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool is_hex_digit(unsigned char c) { return is_decimal_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 bool has_non_decimal(const char* text) {
     for (; *text != '\0'; ++text) {

@@ -16,12 +16,11 @@ struct NumberOption {
     const char* decimal_refusal;
 };
 
-inline constexpr NumberOption kOffsetOption = {
-    "-off", "The offset value isn't a Hex(%s).\n", "The offset value isn't a Dec(%s).\n"};
-inline constexpr NumberOption kHeaderOption = {
-    "-chd", "The header ID isn't a Hex(%s).\n", "The header ID isn't a Dec(%s).\n"};
-inline constexpr NumberOption kFillOption = {
-    "-fdb", "The value isn't a Hex(%s).\n", "The value isn't a Dec(%s).\n"};
+inline constexpr NumberOption kOffsetOption = {"-off", "The offset value isn't a Hex(%s).\n",
+                                               "The offset value isn't a Dec(%s).\n"};
+inline constexpr NumberOption kHeaderOption = {"-chd", "The header ID isn't a Hex(%s).\n",
+                                               "The header ID isn't a Dec(%s).\n"};
+inline constexpr NumberOption kFillOption = {"-fdb", "The value isn't a Hex(%s).\n", "The value isn't a Dec(%s).\n"};
 
 struct Arguments {
     int argc;

@@ -158,8 +158,7 @@ int run_compile(const CompileRequest& request, std::FILE* console) {
     }
     if (!accepted) return -1;
     // An output that is the temporary image itself already holds the image.
-    if (!same_file(request.output_filename, kTempImageName) &&
-        !copy_temp_image(request.output_filename, console)) {
+    if (!same_file(request.output_filename, kTempImageName) && !copy_temp_image(request.output_filename, console)) {
         return -1;
     }
     std::fputs("\nOkay!!\n", console);

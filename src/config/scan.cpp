@@ -51,11 +51,11 @@ constexpr std::array<std::uint16_t, 256> kClassOf = make_class_table();
 
 // Where a check's position starts.
 enum class From {
-    text_start,   // position 0
-    before,       // i - 1, moving back
-    after,        // i + 1
-    past_found,   // one past where the previous check stopped
-    past_digit_x, // two past it: over the first digit and its "x"
+    text_start,    // position 0
+    before,        // i - 1, moving back
+    after,         // i + 1
+    past_found,    // one past where the previous check stopped
+    past_digit_x,  // two past it: over the first digit and its "x"
 };
 
 // What the stopping character must be, and how the ends of the text count.

@@ -21,9 +21,7 @@ protected:
 class MemorySink final : public ByteSink {
 public:
     explicit MemorySink(std::size_t expected_size = 0) { bytes_.reserve(expected_size); }
-    void write(const std::uint8_t* data, std::size_t size) override {
-        bytes_.insert(bytes_.end(), data, data + size);
-    }
+    void write(const std::uint8_t* data, std::size_t size) override { bytes_.insert(bytes_.end(), data, data + size); }
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
 private:

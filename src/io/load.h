@@ -16,8 +16,8 @@ inline constexpr std::uint32_t kLoadLimit = 20480;
 // always followed by a zero byte, also when it fills all 20480 data bytes.
 struct LoadBuffer {
     std::array<std::uint8_t, kLoadLimit + 1> bytes{};
-    std::uint32_t file_size = 0;    // length on disk; at most kLoadLimit once loaded
-    std::uint32_t loaded = 0;       // characters delivered (fewer than file_size for CR LF text)
+    std::uint32_t file_size = 0;  // length on disk; at most kLoadLimit once loaded
+    std::uint32_t loaded = 0;     // characters delivered (fewer than file_size for CR LF text)
 };
 
 enum class LoadResult { loaded, cannot_open, too_large, cannot_read };

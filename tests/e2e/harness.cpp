@@ -157,10 +157,11 @@ std::string usage() {
            "-off: shift bytes\n"
            "-fdb: fill a value to the shift bytes, it must be used with -if.\n"
            "\nexamples:\n"
-           "\tTranslate from txt file(config) to binary file(autoload).\n\t\\>" + name +
+           "\tTranslate from txt file(config) to binary file(autoload).\n\t\\>" +
+           name +
            " -if cfg.txt -ob autoload.bin\n"
-           "\tTranslate from binary file(autoload) to txt file.\n\t\\>" + name +
-           " -ib autoload.bin -of dump.txt\n";
+           "\tTranslate from binary file(autoload) to txt file.\n\t\\>" +
+           name + " -ib autoload.bin -of dump.txt\n";
 }
 
 std::string size_line(std::uint64_t size) { return "file size = " + std::to_string(size) + " bytes\n"; }
@@ -176,8 +177,8 @@ void run_case(const Case& c) {
     fs::create_directories(dir);
     for (const Entry& entry : c.before) make_entry(dir, entry);
 
-    std::string command = "cd " + shell_quote(dir.string()) + " && PATH=" +
-                          shell_quote(std::string(ORVANE_BINARY_DIR)) + ":\"$PATH\" exec timeout 60 " +
+    std::string command = "cd " + shell_quote(dir.string()) +
+                          " && PATH=" + shell_quote(std::string(ORVANE_BINARY_DIR)) + ":\"$PATH\" exec timeout 60 " +
                           env_or("ORVANE_E2E_COMMAND", "orvane");
     for (const std::string& arg : c.args) {
         command += ' ';

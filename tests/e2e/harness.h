@@ -24,9 +24,9 @@ namespace orvane::e2e {
 struct Entry {
     enum class Kind { file, directory, symlink, sparse, fifo };
     std::string name;
-    std::string bytes;        // file: the content; symlink: the target
+    std::string bytes;  // file: the content; symlink: the target
     Kind kind = Kind::file;
-    std::uint64_t size = 0;   // sparse: the length of a file of zero bytes
+    std::uint64_t size = 0;  // sparse: the length of a file of zero bytes
 };
 
 Entry file(std::string name, std::string bytes);

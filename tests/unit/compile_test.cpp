@@ -30,8 +30,8 @@ Compiled compile(const std::string& text, const ImageSettings& settings = kDefau
     std::copy(text.begin(), text.end(), buffer.bytes.begin());
     MemorySink image;
     test::ConsoleCapture console;
-    const bool accepted = compile_config(settings, {buffer.bytes.data(), static_cast<std::uint32_t>(text.size())},
-                                         image, console.file());
+    const bool accepted =
+        compile_config(settings, {buffer.bytes.data(), static_cast<std::uint32_t>(text.size())}, image, console.file());
     return {std::string(image.bytes().begin(), image.bytes().end()), console.text(), accepted};
 }
 
@@ -53,8 +53,8 @@ TEST(Compile, WritesEachValueAtItsValueEnd) {
         {"hex without digits is 0", "{0x,[0x]};", kHeader + word(0) + word(0) + kEnd, "", true},
         {"nine hex digits keep the last eight", "{0x123456789,[4294967296]};",
          kHeader + word(0x23456789) + word(0) + kEnd, "", true},
-        {"long tokens are read whole", "{" + zeros30 + "1,[0x" + zeros30 + "5]};",
-         kHeader + word(1) + word(5) + kEnd, "", true},
+        {"long tokens are read whole", "{" + zeros30 + "1,[0x" + zeros30 + "5]};", kHeader + word(1) + word(5) + kEnd,
+         "", true},
         {"a digit, x and hex digits is no decimal", "{5x1F,[0x1]};", kHeader + kEnd, "It isn't a Dec(5x1F).\n", false},
         {"a hex refusal prints the whole token", "{1,2,0x" + gs + ",[3]};", kHeader + word(1) + word(2) + kEnd,
          "It isn't a Hex(0x" + gs + ").\n", false},
@@ -66,13 +66,13 @@ TEST(Compile, WritesEachValueAtItsValueEnd) {
          "The entry at 0 has no field 1.\n", false},
         {"the second entry without field 1", "{1,[2]},\n{3,4};", kHeader + word(1) + word(2) + word(3) + kEnd,
          "The entry at 9 has no field 1.\n", false},
-        {"a text that ends in field 1", "{0x1,[0x2", kHeader + word(1) + kEnd, "The entry at 0 is not closed.\n", false},
+        {"a text that ends in field 1", "{0x1,[0x2", kHeader + word(1) + kEnd, "The entry at 0 is not closed.\n",
+         false},
         {"a text that ends in field 0", "{1,[2]},{0x1", kHeader + word(1) + word(2) + kEnd,
          "The entry at 8 is not closed.\n", false},
         {"a lone '{'", "{", kHeader + kEnd, "The entry at 0 is not closed.\n", false},
         {"a syntax error keeps what was written", "{1,[2]},\n{3,[4]x};",
-         kHeader + word(1) + word(2) + word(3) + word(4) + kEnd,
-         ">8>i=14, tmp=15\n15==>0x78('x')\nError !!!\n", false},
+         kHeader + word(1) + word(2) + word(3) + word(4) + kEnd, ">8>i=14, tmp=15\n15==>0x78('x')\nError !!!\n", false},
     };
     for (const CompileCase& c : cases) {
         const Compiled got = compile(c.text);

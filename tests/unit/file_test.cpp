@@ -57,11 +57,14 @@ TEST_F(FileTest, TextModeReading) {
         {"CR LF across a block end", std::string(4095, 'a') + "\r\nb", std::string(4095, 'a') + "\nb"},
         {"CR at a block end, no LF after", std::string(4095, 'a') + "\rb", std::string(4095, 'a') + "\rb"},
         {"CR at a block end, 0x1A after", std::string(4095, 'a') + "\r\x1A" + "b", std::string(4095, 'a') + "\r"},
-        {"2100 CR LF pairs", line + std::string() + [] {
-             std::string s;
-             for (int k = 0; k < 2100; ++k) s += "\r\n";
-             return s;
-         }(), line + std::string(2100, '\n')},
+        {"2100 CR LF pairs",
+         line + std::string() +
+             [] {
+                 std::string s;
+                 for (int k = 0; k < 2100; ++k) s += "\r\n";
+                 return s;
+             }(),
+         line + std::string(2100, '\n')},
         {"a lone CR stays", "a\rb\n", "a\rb\n"},
         {"CR CR LF", "a\r\r\nb", "a\r\nb"},
         {"a last CR stays", "};\r", "};\r"},

@@ -21,8 +21,8 @@ TEST(ListLookup, WalksEntriesAStrideApart) {
     const char* table[] = {"-a", "first", "-b", "second", "-c", "third", nullptr, nullptr};
     EXPECT_EQ(list_lookup(3, table, "-b", 2 * sizeof(const char*)), 1);
     EXPECT_EQ(list_lookup(3, table, "second", 2 * sizeof(const char*)), -1);
-    EXPECT_EQ(list_lookup(2, table, "-c", 2 * sizeof(const char*)), -1);   // past the count
-    EXPECT_EQ(list_lookup(0, table, "-c", 2 * sizeof(const char*)), 2);    // 0 means 255, ends at null
+    EXPECT_EQ(list_lookup(2, table, "-c", 2 * sizeof(const char*)), -1);  // past the count
+    EXPECT_EQ(list_lookup(0, table, "-c", 2 * sizeof(const char*)), 2);   // 0 means 255, ends at null
     EXPECT_EQ(list_lookup(0, table, "-z", 2 * sizeof(const char*)), -1);
 }
 

@@ -41,8 +41,8 @@ private:
 
 struct ScanCase {
     const char* name;
-    std::string text;      // the characters loaded
-    std::string console;   // traces and "Error !!!"
+    std::string text;     // the characters loaded
+    std::string console;  // traces and "Error !!!"
     std::string events;
     bool syntax_ok;
     std::uint32_t size = 0;  // the file size, when it exceeds the characters (CR LF text)
@@ -51,8 +51,8 @@ struct ScanCase {
 // A trace as the scan prints it: the check, i and tmp, then the byte at tmp.
 std::string trace(int check, int i, int tmp, char byte) {
     char line[96];
-    const int length = std::snprintf(line, sizeof line, ">%d>i=%d, tmp=%d\n%d==>0x%02X('%c')\n", check, i, tmp,
-                                     tmp, static_cast<unsigned char>(byte), byte);
+    const int length = std::snprintf(line, sizeof line, ">%d>i=%d, tmp=%d\n%d==>0x%02X('%c')\n", check, i, tmp, tmp,
+                                     static_cast<unsigned char>(byte), byte);
     return std::string(line, static_cast<std::size_t>(length));
 }
 
@@ -99,14 +99,13 @@ TEST(Scan, RefusedTexts) {
         {"a letter before the first '{'", "a{1,[2]};", trace(0, 0, 0, 'a') + "Error !!!\n", "", false},
         {"'}' then '{' at the start: three traces", "}{ a",
          trace(0, 0, 0, '}') + trace(11, 0, 1, '{') + trace(10, 1, 0, '}') + "Error !!!\n", "<S1>", false},
-        {"the last entry ends in '},'", "{0x1,[0x2]},", trace(1, 10, 12, '\0') + "Error !!!\n",
-         "<S0>0x1<V><B>0x2<V>", false},
+        {"the last entry ends in '},'", "{0x1,[0x2]},", trace(1, 10, 12, '\0') + "Error !!!\n", "<S0>0x1<V><B>0x2<V>",
+         false},
         {"garbage after the ';'", "{1,[2]}; x", trace(2, 6, 9, 'x') + "Error !!!\n", "<S0>1<V><B>2<V>", false},
         {"a newline between '}' and ','", "{1,[2]}\n,{3,[4]};", trace(11, 6, 7, '\n') + "Error !!!\n",
          "<S0>1<V><B>2<V>", false},
         {"a tab after '{'", "{\t0x1,[2]};", trace(13, 0, 1, '\t') + "Error !!!\n", "<S0>", false},
-        {"a tab between entries", "{1,[2]},\t{3,[4]};", trace(1, 6, 8, '\t') + "Error !!!\n", "<S0>1<V><B>2<V>",
-         false},
+        {"a tab between entries", "{1,[2]},\t{3,[4]};", trace(1, 6, 8, '\t') + "Error !!!\n", "<S0>1<V><B>2<V>", false},
         {"a lone CR before '['", "{1,\r[2]};", trace(3, 4, 3, '\r') + "Error !!!\n", "<S0>1<V>\r<B>", false},
         {"a stray ']': two traces, the value still ends", "{0x1,0x2]x};",
          trace(8, 8, 9, 'x') + trace(9, 8, 4, ',') + "Error !!!\n", "<S0>0x1<V>0x2<V>", false},
@@ -119,12 +118,12 @@ TEST(Scan, RefusedTexts) {
         {"'[' not after a comma", "{1,2[3]};", trace(3, 4, 3, '2') + "Error !!!\n", "<S0>1<V>2<B>", false},
         {"field 1 runs into '}'", "{1,[2};", trace(4, 3, 5, '}') + "Error !!!\n", "<S0>1<V><B>", false},
         {"field 1 is no number", "{1,[ ]};", trace(5, 3, 5, ']') + "Error !!!\n", "<S0>1<V><B>", false},
-        {"a hex field 1 with a space inside", "{1,[0x1 2]};", trace(6, 3, 8, '2') + "Error !!!\n",
-         "<S0>1<V><B>", false},
-        {"a decimal field 1 with a space inside", "{1,[12 3]};", trace(7, 3, 7, '3') + "Error !!!\n",
-         "<S0>1<V><B>", false},
-        {"a '{' after something that is no comma", "{1,[2]} {3,[4]};",
-         trace(11, 6, 8, '{') + "Error !!!\n", "<S0>1<V><B>2<V><S8>", false},
+        {"a hex field 1 with a space inside", "{1,[0x1 2]};", trace(6, 3, 8, '2') + "Error !!!\n", "<S0>1<V><B>",
+         false},
+        {"a decimal field 1 with a space inside", "{1,[12 3]};", trace(7, 3, 7, '3') + "Error !!!\n", "<S0>1<V><B>",
+         false},
+        {"a '{' after something that is no comma", "{1,[2]} {3,[4]};", trace(11, 6, 8, '{') + "Error !!!\n",
+         "<S0>1<V><B>2<V><S8>", false},
     });
 }
 
