@@ -27,18 +27,6 @@ bool is_regular_file(const char* name) {
     return std::filesystem::is_regular_file(std::filesystem::path(name), error);
 }
 
-// How many bytes from `bytes` on pass text-mode reading unchanged: up to the
-// first CR or end-of-file character.
-std::size_t plain_run(const std::uint8_t* bytes, std::size_t size) {
-    if (const void* cr = std::memchr(bytes, 0x0D, size)) {
-        size = static_cast<std::size_t>(static_cast<const std::uint8_t*>(cr) - bytes);
-    }
-    if (const void* eof = std::memchr(bytes, 0x1A, size)) {
-        size = static_cast<std::size_t>(static_cast<const std::uint8_t*>(eof) - bytes);
-    }
-    return size;
-}
-
 }  // namespace
 
 bool InputFile::open(const char* name, FileMode mode) {
@@ -65,7 +53,24 @@ bool InputFile::refill() {
     if (stream_ == nullptr || ended_) return false;
     len_ = std::fread(block_, 1, kBlockSize, stream_);
     if (len_ == 0 && std::ferror(stream_) != 0) read_failed_ = true;
+    // Searched once per block rather than once per line.
+    eof_at_ = len_;
+    if (mode_ == FileMode::text) {
+        if (const void* eof = std::memchr(block_, kEof, len_)) {
+            eof_at_ = static_cast<std::size_t>(static_cast<const std::uint8_t*>(eof) - block_);
+        }
+    }
     return len_ != 0;
+}
+
+// Text mode never reads past the block's first end-of-file character, so it
+// lies at or after `pos`.
+std::size_t InputFile::plain_run(std::size_t pos, std::size_t size) const {
+    if (eof_at_ - pos < size) size = eof_at_ - pos;
+    if (const void* cr = std::memchr(block_ + pos, kCr, size)) {
+        size = static_cast<std::size_t>(static_cast<const std::uint8_t*>(cr) - (block_ + pos));
+    }
+    return size;
 }
 
 int InputFile::translate(std::uint8_t byte) {
@@ -90,11 +95,17 @@ std::size_t InputFile::read(std::uint8_t* dest, std::size_t capacity) {
         // Copies whole runs of bytes that pass unchanged; only a CR or 0x1A in
         // text mode takes the one-character path.
         std::size_t run = std::min(len_ - pos_, capacity - count);
-        if (mode_ == FileMode::text) run = plain_run(block_ + pos_, run);
+        if (mode_ == FileMode::text) run = plain_run(pos_, run);
         std::memcpy(dest + count, block_ + pos_, run);
         pos_ += run;
         count += run;
         if (count == capacity || pos_ == len_) continue;
+        // The usual line end, CR LF within the block, without a call.
+        if (block_[pos_] == kCr && pos_ + 1 < len_ && block_[pos_ + 1] == kLf) {
+            dest[count++] = kLf;
+            pos_ += 2;
+            continue;
+        }
         const int c = get();
         if (c < 0) break;
         dest[count++] = static_cast<std::uint8_t>(c);

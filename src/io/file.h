@@ -54,6 +54,9 @@ private:
 
     bool refill();
     int translate(std::uint8_t byte);
+    // How many bytes of the block from `pos` on, at most `size`, pass text-mode
+    // reading unchanged: up to the next CR or the block's first 0x1A.
+    std::size_t plain_run(std::size_t pos, std::size_t size) const;
 
     std::FILE* stream_ = nullptr;
     FileMode mode_ = FileMode::binary;
@@ -61,6 +64,7 @@ private:
     bool read_failed_ = false;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
+    std::size_t eof_at_ = 0;          // text mode: the block's first 0x1A, or len_ when it has none
     std::uint8_t block_[kBlockSize];  // only read where refill() has filled it
 };
 
