@@ -1,7 +1,5 @@
 #include "cli/numbers.h"
 
-#include <array>
-
 namespace orvane {
 namespace {
 
@@ -12,16 +10,6 @@ unsigned hex_digit_value(unsigned char c) {
     if (c <= 'F') return c - 'A' + 10;
     return c - 'a' + 10;
 }
-
-// The value of each hexadecimal digit by byte, 0xFF for every other byte.
-constexpr std::array<std::uint8_t, 256> kHexDigitValues = [] {
-    std::array<std::uint8_t, 256> values{};
-    for (auto& v : values) v = 0xFF;
-    for (int c = '0'; c <= '9'; ++c) values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - '0');
-    for (int c = 'a'; c <= 'f'; ++c) values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'a' + 10);
-    for (int c = 'A'; c <= 'F'; ++c) values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'A' + 10);
-    return values;
-}();
 
 }  // namespace
 
@@ -68,7 +56,7 @@ NumberRead read_number(const char* text, std::uint32_t& value) {
     if (starts_hex_form(text)) {
         for (const char* p = text + 2; *p != '\0'; ++p) {
             const unsigned digit = kHexDigitValues[static_cast<unsigned char>(*p)];
-            if (digit > 15) return NumberRead::hex_refused;
+            if (digit == kNotHexDigit) return NumberRead::hex_refused;
             number = (number << 4) | digit;
         }
     } else {

@@ -34,6 +34,13 @@ public:
 
     bool refused() const { return refused_; }
 
+    // Hands the words not yet written to the image; due before anything else is
+    // written after the scan.
+    void flush_words() {
+        image_.write(words_.data(), words_used_);
+        words_used_ = 0;
+    }
+
     void entry_start(std::int32_t position) override {
         token_len_ = 0;
         field_index_ = 0;
@@ -62,15 +69,15 @@ public:
             case NumberRead::decimal_refused: return refuse("It isn't a Dec(%s).\n");
             case NumberRead::ok: break;
         }
-        write_word(image_, tmp_u32);
-        if (field_index_ < 2) {
-            ++field_index_;
-            token_len_ = 0;
-            return false;
-        }
-        std::fprintf(console_, "No supported this field %d.\n", field_index_);
-        refused_ = true;
-        return true;
+        return take_value(tmp_u32);
+    }
+
+    // The scan has read the number already; when it is the whole token, the
+    // characters need not be collected and read again.
+    bool number_end(const std::uint8_t* chars, std::size_t count, std::uint32_t value) override {
+        if (token_len_ == 0) return take_value(value);
+        token_chars(chars, count);
+        return value_end();
     }
 
     // An entry with field 0 alone would drop a value and shift every later entry.
@@ -87,6 +94,27 @@ public:
     }
 
 private:
+    // Writes the value of the token that ended; gives true to stop the scan.
+    bool take_value(std::uint32_t value) {
+        put_word(value);
+        if (field_index_ < 2) {
+            ++field_index_;
+            token_len_ = 0;
+            return false;
+        }
+        std::fprintf(console_, "No supported this field %d.\n", field_index_);
+        refused_ = true;
+        return true;
+    }
+
+    // The values' words gather in a small block on their way to the image: one
+    // write per block instead of one per value.
+    void put_word(std::uint32_t word) {
+        if (words_used_ == words_.size()) flush_words();
+        write_le32(word, words_.data() + words_used_);
+        words_used_ += kWordSize;
+    }
+
     bool refuse(const char* message) {
         std::fprintf(console_, message, str_buf_.data());
         refused_ = true;
@@ -100,6 +128,8 @@ private:
     int field_index_ = 0;
     std::int32_t entry_position_ = 0;
     bool refused_ = false;
+    std::array<std::uint8_t, 64 * kWordSize> words_;  // written up to words_used_
+    std::size_t words_used_ = 0;
 };
 
 // Copies the temporary image to the output; prints the failure line and gives
@@ -141,6 +171,7 @@ bool compile_config(const ImageSettings& settings, TextView text, ByteSink& imag
     write_word(image, settings.header_ID);
     Compiler compiler(image, console);
     const ScanResult scan = scan_config(text, compiler, console);
+    compiler.flush_words();
     write_word(image, kEndMarker);
     return scan.syntax_ok && !compiler.refused();
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "cli/numbers.h"
 #include "io/load.h"
 
 namespace orvane {
@@ -152,6 +153,59 @@ private:
         return tmp;
     }
 
+    // A value that fills the whole space between its "{" or "[" and the "," or
+    // "]" that ends it: "0x" or "0X" and hexadecimal digits, or decimal digits
+    // only, with no blank on either side. That is the shape of nearly every
+    // value, and for it the value checks at the opening character all pass: the
+    // value run stops at `close`, the first character is a digit, and the digits
+    // of its kind reach `close`. So does the backward check at a "]" right after
+    // it. One pass here finds such a value and reads it as number reading would;
+    // any other shape goes through the checks.
+    struct PlainValue {
+        std::int32_t close = 0;  // where `close` stands; 0 when the value has another shape
+        std::uint32_t value = 0;
+    };
+
+    PlainValue plain_value(std::int32_t from, std::uint8_t close) const {
+        const std::uint8_t* const start = text_.bytes + from;
+        const std::uint8_t* const end = text_.bytes + size_;
+        const std::uint8_t* p = start;
+        std::uint32_t value = 0;
+        if (end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+            p = hex_digits(p + 2, end, value);
+        } else {
+            for (; p != end && *p - unsigned{'0'} <= 9; ++p) value = value * 10u + (*p - unsigned{'0'});  // modulo 2^32
+            if (p == start) return {};
+        }
+        if (p == end || *p != close) return {};
+        return {static_cast<std::int32_t>(p - text_.bytes), value};
+    }
+
+    // Adds the hexadecimal digits from `p` on to `value` (only the last eight
+    // stay) and gives where they end. One bound check per four digits: a value
+    // usually has eight.
+    static const std::uint8_t* hex_digits(const std::uint8_t* p, const std::uint8_t* end, std::uint32_t& value) {
+        for (; end - p >= 4; p += 4) {
+            for (int k = 0; k < 4; ++k) {
+                const std::uint32_t digit = kHexDigitValues[p[k]];
+                if (digit == kNotHexDigit) return p + k;
+                value = value << 4 | digit;
+            }
+        }
+        for (; p != end && kHexDigitValues[*p] != kNotHexDigit; ++p) value = value << 4 | kHexDigitValues[*p];
+        return p;
+    }
+
+    // Hands a plain value over with its value end, which is due at once at the
+    // "," that closes field 0 and after the forward check at a "]"; the scan
+    // goes on after that character.
+    void take_plain_value(const PlainValue& plain) {
+        const std::int32_t from = i_ + 1;
+        i_ = plain.close;
+        if (text_.bytes[i_] == ']') check<8>();
+        stopped_ = events_.number_end(text_.bytes + from, static_cast<std::size_t>(i_ - from), plain.value);
+    }
+
     // Gives false when the scan must end at once ("Error !!!").
     bool dispatch(std::uint8_t c) {
         switch (c) {
@@ -192,8 +246,13 @@ private:
             check<10>();
         }
         if (syntax_ok_) check<12>();
-        if (syntax_ok_) check<13>();
-        if (syntax_ok_ && check<14>()) check_value_end<15, 16>();
+        const PlainValue plain = syntax_ok_ ? plain_value(i_ + 1, ',') : PlainValue{};
+        if (plain.close != 0) {
+            first_brace_ = false;  // as check 13 passing does
+        } else {
+            if (syntax_ok_) check<13>();
+            if (syntax_ok_ && check<14>()) check_value_end<15, 16>();
+        }
         // Another "{" inside an open entry closes that entry first.
         if (in_entry_ && syntax_ok_ && events_.entry_end()) {
             stopped_ = true;
@@ -201,6 +260,7 @@ private:
         }
         in_entry_ = true;
         events_.entry_start(i_);
+        if (plain.close != 0) take_plain_value(plain);
     }
 
     void close_brace() {
@@ -214,9 +274,15 @@ private:
 
     void open_bracket() {
         if (syntax_ok_) check<3>();
-        if (syntax_ok_) check<4>();
-        if (syntax_ok_ && check<5>()) check_value_end<6, 7>();
+        const PlainValue plain = syntax_ok_ ? plain_value(i_ + 1, ']') : PlainValue{};
+        if (plain.close != 0) {
+            first_brace_ = false;  // as check 4 passing does
+        } else {
+            if (syntax_ok_) check<4>();
+            if (syntax_ok_ && check<5>()) check_value_end<6, 7>();
+        }
         events_.bracket_open();
+        if (plain.close != 0) take_plain_value(plain);
     }
 
     void close_bracket() {

@@ -33,6 +33,14 @@ public:
     // A "," or "]" inside an entry: the value collected so far ends. Gives true
     // to stop the scan (a value error or an unsupported field).
     virtual bool value_end() = 0;
+    // A value the scan has found well formed and read, and its value end: the
+    // same as token_chars(chars, count) and then value_end(), with `value` what
+    // number reading gives for the characters.
+    virtual bool number_end(const std::uint8_t* chars, std::size_t count, std::uint32_t value) {
+        static_cast<void>(value);
+        token_chars(chars, count);
+        return value_end();
+    }
     // The open entry is closed, by its "}" or by the "{" of another entry, while
     // the text is still sound. Gives true to stop the scan.
     virtual bool entry_end() = 0;
