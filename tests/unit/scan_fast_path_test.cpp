@@ -15,6 +15,7 @@
 #include "io/load.h"
 #include "support/console_capture.h"
 #include "support/images.h"
+#include "support/scan_recorder.h"
 
 namespace orvane {
 namespace {
@@ -25,44 +26,7 @@ using test::kHeader;
 using test::word;
 constexpr ImageSettings kDefaults{0xA5A5A5A5, 0, 0xFF};
 
-// Records the events as text: tokens raw, a value end "<V>", and a value read
-// in one pass "<N" and its value ">" after its characters.
-class Recorder final : public ScanEvents {
-public:
-    std::string events;
-    int stop_at_value = 0;  // stop the scan at this value end (1 = the first); 0 = never
-
-    void entry_start(std::int32_t position) override { events += "<S" + std::to_string(position) + ">"; }
-    void bracket_open() override { events += "<B>"; }
-    void token_char(std::uint8_t c) override { events += static_cast<char>(c); }
-    bool value_end() override {
-        events += "<V>";
-        return ++values_ == stop_at_value;
-    }
-    bool number_end(const std::uint8_t* chars, std::size_t count, std::uint32_t value) override {
-        const std::string token(chars, chars + count);
-        std::uint32_t read = 0;
-        EXPECT_EQ(read_number(token.c_str(), read), NumberRead::ok) << token;
-        EXPECT_EQ(value, read) << token;
-        events += token + "<N" + std::to_string(value) + ">";
-        return ++values_ == stop_at_value;
-    }
-    bool entry_end() override {
-        events += "<E>";
-        return false;
-    }
-    void text_ended_in_entry() override { events += "<U>"; }
-
-private:
-    int values_ = 0;
-};
-
-std::string trace(int check, int i, int tmp, char byte) {
-    char line[96];
-    const int length = std::snprintf(line, sizeof line, ">%d>i=%d, tmp=%d\n%d==>0x%02X('%c')\n", check, i, tmp, tmp,
-                                     static_cast<unsigned char>(byte), byte);
-    return std::string(line, static_cast<std::size_t>(length));
-}
+using test::trace;
 
 struct FastCase {
     const char* name;
@@ -79,7 +43,8 @@ void run_all(const std::vector<FastCase>& cases) {
         LoadBuffer buffer;
         std::copy(c.text.begin(), c.text.end(), buffer.bytes.begin());
         const std::uint32_t size = c.size != 0 ? c.size : static_cast<std::uint32_t>(c.text.size());
-        Recorder recorder;
+        test::ScanRecorder recorder;
+        recorder.mark_numbers = true;
         recorder.stop_at_value = c.stop_at_value;
         test::ConsoleCapture console;
         const ScanResult result = scan_config({buffer.bytes.data(), size}, recorder, console.file());

@@ -9,35 +9,15 @@
 
 #include "io/load.h"
 #include "support/console_capture.h"
+#include "support/scan_recorder.h"
 
 namespace orvane {
 namespace {
 
 using namespace std::string_literals;
 
-class Recorder final : public ScanEvents {
-public:
-    // Events as text: tokens raw, the others in angle brackets.
-    std::string events;
-    int stop_at_value = 0;  // stop the scan at this value end (1 = the first); 0 = never
-    bool stop_at_entry_end = false;
-
-    void entry_start(std::int32_t position) override { events += "<S" + std::to_string(position) + ">"; }
-    void bracket_open() override { events += "<B>"; }
-    void token_char(std::uint8_t c) override { events += static_cast<char>(c); }
-    bool value_end() override {
-        events += "<V>";
-        return ++values_ == stop_at_value;
-    }
-    bool entry_end() override {
-        events += "<E>";
-        return stop_at_entry_end;
-    }
-    void text_ended_in_entry() override { events += "<U>"; }
-
-private:
-    int values_ = 0;
-};
+using test::trace;
+using Recorder = test::ScanRecorder;
 
 struct ScanCase {
     const char* name;
@@ -47,14 +27,6 @@ struct ScanCase {
     bool syntax_ok;
     std::uint32_t size = 0;  // the file size, when it exceeds the characters (CR LF text)
 };
-
-// A trace as the scan prints it: the check, i and tmp, then the byte at tmp.
-std::string trace(int check, int i, int tmp, char byte) {
-    char line[96];
-    const int length = std::snprintf(line, sizeof line, ">%d>i=%d, tmp=%d\n%d==>0x%02X('%c')\n", check, i, tmp, tmp,
-                                     static_cast<unsigned char>(byte), byte);
-    return std::string(line, static_cast<std::size_t>(length));
-}
 
 void run(const ScanCase& c, Recorder& recorder) {
     LoadBuffer buffer;

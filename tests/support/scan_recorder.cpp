@@ -1,0 +1,46 @@
+#include "support/scan_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "cli/numbers.h"
+
+namespace orvane::test {
+
+void ScanRecorder::entry_start(std::int32_t position) { events += "<S" + std::to_string(position) + ">"; }
+
+void ScanRecorder::bracket_open() { events += "<B>"; }
+
+void ScanRecorder::token_char(std::uint8_t c) { events += static_cast<char>(c); }
+
+bool ScanRecorder::value_end() {
+    events += "<V>";
+    return ++values_ == stop_at_value;
+}
+
+bool ScanRecorder::number_end(const std::uint8_t* chars, std::size_t count, std::uint32_t value) {
+    if (!mark_numbers) return ScanEvents::number_end(chars, count, value);
+    const std::string token(chars, chars + count);
+    std::uint32_t read = 0;
+    EXPECT_EQ(read_number(token.c_str(), read), NumberRead::ok) << token;
+    EXPECT_EQ(value, read) << token;
+    events += token + "<N" + std::to_string(value) + ">";
+    return ++values_ == stop_at_value;
+}
+
+bool ScanRecorder::entry_end() {
+    events += "<E>";
+    return stop_at_entry_end;
+}
+
+void ScanRecorder::text_ended_in_entry() { events += "<U>"; }
+
+std::string trace(int check, int i, int tmp, char byte) {
+    char line[96];
+    const int length = std::snprintf(line, sizeof line, ">%d>i=%d, tmp=%d\n%d==>0x%02X('%c')\n", check, i, tmp, tmp,
+                                     static_cast<unsigned char>(byte), byte);
+    return std::string(line, static_cast<std::size_t>(length));
+}
+
+}  // namespace orvane::test

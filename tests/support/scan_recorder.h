@@ -1,0 +1,37 @@
+#pragma once
+// A scan listener that records the events as text (tokens raw, the others in
+// angle brackets), and the trace lines the scan prints, for the scan's tests.
+
+#include <cstdint>
+#include <string>
+
+#include "config/scan.h"
+
+namespace orvane::test {
+
+class ScanRecorder final : public ScanEvents {
+public:
+    std::string events;
+    int stop_at_value = 0;  // stop the scan at this value end (1 = the first); 0 = never
+    bool stop_at_entry_end = false;
+    // Show a value read in one pass as its characters, "<N", its value and ">"
+    // (checked against number reading); otherwise it is recorded as the token
+    // characters and "<V>", as the checks one by one would give it.
+    bool mark_numbers = false;
+
+    void entry_start(std::int32_t position) override;
+    void bracket_open() override;
+    void token_char(std::uint8_t c) override;
+    bool value_end() override;
+    bool number_end(const std::uint8_t* chars, std::size_t count, std::uint32_t value) override;
+    bool entry_end() override;
+    void text_ended_in_entry() override;
+
+private:
+    int values_ = 0;
+};
+
+// A trace as the scan prints it: the check, i and tmp, then the byte at tmp.
+std::string trace(int check, int i, int tmp, char byte);
+
+}  // namespace orvane::test
