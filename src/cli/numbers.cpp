@@ -5,17 +5,11 @@ namespace {
 
 bool starts_hex_form(const char* text) { return text[0] == '0' && (text[1] == 'x' || text[1] == 'X'); }
 
-unsigned hex_digit_value(unsigned char c) {
-    if (c <= '9') return c - '0';
-    if (c <= 'F') return c - 'A' + 10;
-    return c - 'a' + 10;
-}
-
 }  // namespace
 
 bool is_decimal_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-bool is_hex_digit(unsigned char c) { return is_decimal_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool is_hex_digit(unsigned char c) { return kHexDigitValues[c] != kNotHexDigit; }
 
 bool has_non_decimal(const char* text) {
     for (; *text != '\0'; ++text) {
@@ -44,7 +38,7 @@ std::uint32_t decimal_value(const char* text) {
 std::uint32_t hex_value(const char* text) {
     std::uint32_t value = 0;
     for (; is_hex_digit(static_cast<unsigned char>(*text)); ++text) {
-        value = (value << 4) | hex_digit_value(static_cast<unsigned char>(*text));
+        value = (value << 4) | kHexDigitValues[static_cast<unsigned char>(*text)];
     }
     return value;
 }

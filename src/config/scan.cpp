@@ -246,13 +246,7 @@ private:
             check<10>();
         }
         if (syntax_ok_) check<12>();
-        const PlainValue plain = syntax_ok_ ? plain_value(i_ + 1, ',') : PlainValue{};
-        if (plain.close != 0) {
-            first_brace_ = false;  // as check 13 passing does
-        } else {
-            if (syntax_ok_) check<13>();
-            if (syntax_ok_ && check<14>()) check_value_end<15, 16>();
-        }
+        const PlainValue plain = value_checks<13, 14, 15, 16>(',');
         // Another "{" inside an open entry closes that entry first.
         if (in_entry_ && syntax_ok_ && events_.entry_end()) {
             stopped_ = true;
@@ -274,13 +268,7 @@ private:
 
     void open_bracket() {
         if (syntax_ok_) check<3>();
-        const PlainValue plain = syntax_ok_ ? plain_value(i_ + 1, ']') : PlainValue{};
-        if (plain.close != 0) {
-            first_brace_ = false;  // as check 4 passing does
-        } else {
-            if (syntax_ok_) check<4>();
-            if (syntax_ok_ && check<5>()) check_value_end<6, 7>();
-        }
+        const PlainValue plain = value_checks<4, 5, 6, 7>(']');
         events_.bracket_open();
         if (plain.close != 0) take_plain_value(plain);
     }
@@ -289,6 +277,22 @@ private:
         check<8>();
         check<9>();
         stopped_ = events_.value_end();
+    }
+
+    // The checks of the value after a "{" or "[" (while the text is still
+    // sound): the value run up to `close`, its first digit, then its hex or
+    // decimal digits. A plain value passes them all, and clears `first_brace` as
+    // the value-run check does; it is read in one pass instead.
+    template <int run_check, int digit_check, int hex_check, int decimal_check>
+    PlainValue value_checks(std::uint8_t close) {
+        if (!syntax_ok_) return {};
+        const PlainValue plain = plain_value(i_ + 1, close);
+        if (plain.close != 0) {
+            first_brace_ = false;
+            return plain;
+        }
+        if (check<run_check>() && check<digit_check>()) check_value_end<hex_check, decimal_check>();
+        return plain;
     }
 
     // After the first digit of a value: "x" or "X" picks the hex check, anything
