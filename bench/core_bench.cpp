@@ -16,10 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "config/comments.h"
 #include "config/compile.h"
 #include "image/dump.h"
 #include "image/layout.h"
-#include "io/byte_sink.h"
+#include "base/byte_sink.h"
 #include "io/load.h"
 
 namespace {
@@ -151,7 +152,7 @@ BENCHMARK(ScanAndCompile);
 
 void Dump(benchmark::State& state) {
     const std::vector<std::uint8_t> image = max_image();
-    ArraySink text(2560 * 27);
+    ArraySink text(2560 * kDumpLineLength);
     const long before = g_allocations.load();
     for (auto _ : state) {
         text.clear();

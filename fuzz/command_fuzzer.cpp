@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/convert.h"
 #include "cli/driver.h"
 #include "round_trip.h"
 
@@ -80,15 +81,6 @@ void remove_scratch() {
 
 void clear_scratch() {
     for (const fs::directory_entry& entry : fs::directory_iterator(scratch())) fs::remove_all(entry.path());
-}
-
-Bytes with_crlf(const Bytes& text) {
-    Bytes out;
-    for (std::uint8_t c : text) {
-        if (c == '\n') out.push_back('\r');
-        out.push_back(c);
-    }
-    return out;
 }
 
 }  // namespace
@@ -160,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(read_all(kTempImageName) == compiled.image, "the temporary image holds the same bytes");
     } else {
         const Bytes image(state.load.bytes.begin(), state.load.bytes.begin() + state.load.file_size);
-        require(written == with_crlf(dump_image(image, settings.offset_u32)),
+        require(written == dump_image(image, settings.offset_u32),
                 "the output holds the dump made in memory, with CR LF line ends");
     }
     return 0;

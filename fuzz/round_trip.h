@@ -12,7 +12,8 @@
 #include "config/compile.h"
 #include "image/dump.h"
 #include "image/layout.h"
-#include "io/byte_sink.h"
+#include "base/byte_sink.h"
+#include "config/comments.h"
 #include "io/load.h"
 
 namespace orvane::fuzz {
@@ -50,7 +51,7 @@ inline Compiled compile_text(const ImageSettings& settings, const LoadBuffer& te
     return {accepted, image.bytes()};
 }
 
-// The dump of `image` with LF line ends, as it is in memory before the file.
+// The dump of `image`, with CR LF line ends as it goes to the file.
 inline Bytes dump_image(const Bytes& image, std::uint32_t offset_u32) {
     Bytes padded = image;
     padded.resize(image.size() + 8, 0);  // the load buffer is zero past the data
@@ -59,19 +60,24 @@ inline Bytes dump_image(const Bytes& image, std::uint32_t offset_u32) {
     return text.bytes();
 }
 
-inline constexpr std::size_t kLine = 27;  // 26 characters and the LF
+inline constexpr std::size_t kLine = kDumpLineLength;  // 26 characters and CR LF
 
-// The size of the dump on disk, where each LF is CR LF.
-inline std::uint64_t size_on_disk(const Bytes& text) { return text.size() + text.size() / kLine; }
+// The size of the dump on disk.
+inline std::uint64_t size_on_disk(const Bytes& text) { return text.size(); }
 
 inline bool ends_with_terminator(const Bytes& text) {
-    return text.size() >= 2 && text[text.size() - 2] == ';' && text.back() == '\n';
+    return text.size() >= 3 && text[text.size() - 3] == ';' && text[text.size() - 2] == '\r' && text.back() == '\n';
 }
 
-// Loads a dump as the command would read it back from its file in text mode.
+// Loads a dump as the command would read it back from its file in text mode,
+// where CR LF arrives as LF.
 inline Compiled compile_dump(const ImageSettings& settings, const Bytes& text) {
+    Bytes loaded;
+    for (const std::uint8_t c : text) {
+        if (c != '\r') loaded.push_back(c);
+    }
     LoadBuffer buffer;
-    fill_load_buffer(buffer, text.data(), text.size(), static_cast<std::uint32_t>(size_on_disk(text)));
+    fill_load_buffer(buffer, loaded.data(), loaded.size(), static_cast<std::uint32_t>(size_on_disk(text)));
     blank_comments(buffer.bytes.data(), kLoadLimit);
     return compile_text(settings, buffer);
 }
@@ -85,11 +91,11 @@ inline Bytes image_start(const ImageSettings& settings) {
 inline void append_ff(Bytes& bytes, std::size_t count) { bytes.insert(bytes.end(), count, 0xFF); }
 
 inline const Bytes kTerminatorLine = [] {
-    const char* line = "{0xFFFFFFFF,[0xFFFFFFFF]};\n";
+    const char* line = "{0xFFFFFFFF,[0xFFFFFFFF]};\r\n";
     return Bytes(line, line + kLine);
 }();
 inline const Bytes kAllOnesEntryLine = [] {
-    const char* line = "{0xFFFFFFFF,[0xFFFFFFFF]},\n";
+    const char* line = "{0xFFFFFFFF,[0xFFFFFFFF]},\r\n";
     return Bytes(line, line + kLine);
 }();
 

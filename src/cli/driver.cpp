@@ -1,9 +1,10 @@
 #include "cli/driver.h"
 
+#include "cli/convert.h"
 #include "cli/option_values.h"
 #include "cli/options.h"
-#include "config/compile.h"
-#include "image/dump.h"
+#include "config/comments.h"
+#include "image/layout.h"
 #include "version.h"
 
 namespace orvane {

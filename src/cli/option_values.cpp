@@ -1,6 +1,6 @@
 #include "cli/option_values.h"
 
-#include "cli/numbers.h"
+#include "base/numbers.h"
 #include "cli/options.h"
 
 namespace orvane {

@@ -3,10 +3,9 @@
 #include <array>
 #include <cstring>
 
-#include "cli/numbers.h"
+#include "base/limits.h"
+#include "base/numbers.h"
 #include "image/layout.h"
-#include "io/file.h"
-#include "io/load.h"
 
 namespace orvane {
 namespace {
@@ -132,38 +131,6 @@ private:
     std::size_t words_used_ = 0;
 };
 
-// Copies the temporary image to the output; prints the failure line and gives
-// false when that could not be done.
-bool copy_temp_image(const char* output_filename, std::FILE* console) {
-    InputFile temp;
-    std::uint64_t length = 0;
-    if (!temp.open(kTempImageName, FileMode::binary) || !temp.size(length)) {
-        std::fprintf(console, "The %s file can't open.\n", kTempImageName);
-        return false;
-    }
-    OutputFile output;
-    if (!output.open(output_filename, FileMode::binary)) {
-        std::fprintf(console, "The %s file can't open.\n", output_filename);
-        return false;
-    }
-    std::uint8_t block[InputFile::kBlockSize];
-    std::uint64_t copied = 0;
-    while (copied < length) {
-        const std::uint64_t left = length - copied;
-        const std::size_t want = left < sizeof block ? static_cast<std::size_t>(left) : sizeof block;
-        const std::size_t got = temp.read(block, want);
-        output.write(block, got);
-        copied += got;
-        if (got < want) break;
-    }
-    const bool written = output.close();
-    if (copied != length || temp.read_failed() || !written) {
-        std::fprintf(console, "The %s file can't write.\n", output_filename);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool compile_config(const ImageSettings& settings, TextView text, ByteSink& image, std::FILE* console) {
@@ -174,26 +141,6 @@ bool compile_config(const ImageSettings& settings, TextView text, ByteSink& imag
     compiler.flush_words();
     write_word(image, kEndMarker);
     return scan.syntax_ok && !compiler.refused();
-}
-
-int run_compile(const CompileRequest& request, std::FILE* console) {
-    OutputFile temp;
-    if (!temp.open(kTempImageName, FileMode::binary)) {
-        std::fprintf(console, "The %s file can't open.\n", kTempImageName);
-        return -1;
-    }
-    const bool accepted = compile_config(request.settings, request.text, temp, console);
-    if (!temp.close()) {
-        std::fprintf(console, "The %s file can't write.\n", kTempImageName);
-        return -1;
-    }
-    if (!accepted) return -1;
-    // An output that is the temporary image itself already holds the image.
-    if (!same_file(request.output_filename, kTempImageName) && !copy_temp_image(request.output_filename, console)) {
-        return -1;
-    }
-    std::fputs("\nOkay!!\n", console);
-    return 0;
 }
 
 }  // namespace orvane

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "cli/numbers.h"
-#include "io/load.h"
+#include "base/limits.h"
+#include "base/numbers.h"
 
 namespace orvane {
 namespace {

@@ -3,14 +3,15 @@
 #include <cstring>
 
 #include "image/layout.h"
-#include "io/file.h"
 
 namespace orvane {
 namespace {
 
-constexpr std::size_t kLineLength = 27;  // 26 characters and the LF
+constexpr std::size_t kLineLength = kDumpLineLength;
+// Lines gather here on their way to the sink: one write per block of lines.
+constexpr std::size_t kLinesPerBlock = 64;
 
-// Formats "{0x%08lX,[0x%08lX]}" plus the closing "," or ";" and LF by hand: the
+// Formats "{0x%08lX,[0x%08lX]}" plus the closing "," or ";" and CR LF by hand: the
 // dump of a full image is thousands of lines, and this keeps it a plain copy,
 // two hexadecimal digits per byte of each word.
 struct HexPairs {
@@ -36,18 +37,37 @@ void put_word(std::uint32_t word, std::uint8_t* digits) {
 }
 
 void format_line(std::uint32_t field0, std::uint32_t field1, char closing, std::uint8_t* line) {
-    static constexpr char kShape[] = "{0x00000000,[0x00000000]},\n";
+    static constexpr char kShape[] = "{0x00000000,[0x00000000]},\r\n";
     std::memcpy(line, kShape, kLineLength);
     put_word(field0, line + 3);
     put_word(field1, line + 15);
     line[25] = static_cast<std::uint8_t>(closing);
 }
 
-void write_line(ByteSink& text, std::uint32_t field0, std::uint32_t field1, char closing) {
-    std::uint8_t line[kLineLength];
-    format_line(field0, field1, closing, line);
-    text.write(line, kLineLength);
-}
+// Lines built in a block, handed to the sink a block at a time.
+class LineBlock {
+public:
+    explicit LineBlock(ByteSink& text) : text_(text) {}
+    ~LineBlock() { flush(); }
+    LineBlock(const LineBlock&) = delete;
+    LineBlock& operator=(const LineBlock&) = delete;
+
+    void add(std::uint32_t field0, std::uint32_t field1, char closing) {
+        if (used_ == sizeof block_) flush();
+        format_line(field0, field1, closing, block_ + used_);
+        used_ += kLineLength;
+    }
+
+private:
+    void flush() {
+        if (used_ != 0) text_.write(block_, used_);
+        used_ = 0;
+    }
+
+    ByteSink& text_;
+    std::size_t used_ = 0;
+    std::uint8_t block_[kLinesPerBlock * kLineLength];  // written up to used_
+};
 
 }  // namespace
 
@@ -60,37 +80,19 @@ void dump_entries(ImageView image, std::uint32_t offset_u32, ByteSink& text) {
     // 64-bit, so a shift count near 2^32 lies beyond any file instead of wrapping.
     std::uint64_t position = static_cast<std::uint64_t>(offset_u32) + kHeaderSize;
     bool ended = false;
+    LineBlock lines(text);
     for (;;) {
         if (position >= image.size) return;
         if (image.size - position < kEntrySize || ended) {
-            write_line(text, kEndMarker, kEndMarker, ';');
+            lines.add(kEndMarker, kEndMarker, ';');
             return;
         }
         const std::uint32_t field0 = read_le32(image.bytes + position);
         const std::uint32_t field1 = read_le32(image.bytes + position + kWordSize);
-        write_line(text, field0, field1, ',');
+        lines.add(field0, field1, ',');
         ended = field0 == kEndMarker || field1 == kEndMarker;
         position += kEntrySize;
     }
-}
-
-int run_dump(const DumpRequest& request, std::FILE* console) {
-    if (!header_accepted(request.image, request.offset_u32, request.header_ID)) {
-        std::fputs("It isn't an binary autoload file.\n", console);
-        return -1;
-    }
-    OutputFile output;
-    if (!output.open(request.output_filename, FileMode::text)) {
-        std::fprintf(console, "The %s file can't open.\n", request.output_filename);
-        return -1;
-    }
-    dump_entries(request.image, request.offset_u32, output);
-    if (!output.close()) {
-        std::fprintf(console, "The %s file can't write.\n", request.output_filename);
-        return -1;
-    }
-    std::fputs("\nOkay!!\n", console);
-    return 0;
 }
 
 }  // namespace orvane

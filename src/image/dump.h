@@ -1,12 +1,11 @@
 #pragma once
-// Image to config text: one line "{0x%08lX,[0x%08lX]}," per entry, closed by the
-// terminator line {0xFFFFFFFF,[0xFFFFFFFF]}; . Lines end in LF here; the text-mode
-// output file turns them into CR LF.
+// Image to config text, in memory: one line "{0x%08lX,[0x%08lX]}," per entry,
+// closed by the terminator line {0xFFFFFFFF,[0xFFFFFFFF]}; , every line ending in
+// CR LF as the text is on disk, whatever the host.
 
 #include <cstdint>
-#include <cstdio>
 
-#include "io/byte_sink.h"
+#include "base/byte_sink.h"
 
 namespace orvane {
 
@@ -19,18 +18,10 @@ struct ImageView {
 // compares as if its missing bytes were zero. Any other shift count is not checked.
 bool header_accepted(ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID);
 
+// The length of one dump line with its CR LF.
+inline constexpr std::size_t kDumpLineLength = 28;
+
 // Writes the entry lines and, where the rules ask for it, the terminator line.
 void dump_entries(ImageView image, std::uint32_t offset_u32, ByteSink& text);
-
-struct DumpRequest {
-    ImageView image;
-    std::uint32_t offset_u32;
-    std::uint32_t header_ID;
-    const char* output_filename;
-};
-
-// The whole image-to-text direction after loading: header check, output file,
-// lines, "\nOkay!!\n". Gives the exit status.
-int run_dump(const DumpRequest& request, std::FILE* console);
 
 }  // namespace orvane

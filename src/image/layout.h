@@ -19,6 +19,9 @@ inline constexpr std::size_t kEntrySize = 2 * kWordSize;
 // The writer counts shift bytes in 16 bits, so larger counts are refused up front.
 inline constexpr std::uint32_t kMaxShiftBytes = 0xFFFF;
 
+// An image whose size is no multiple of 8 gets the alignment warning.
+inline bool is_entry_aligned(std::uint64_t file_size) { return file_size % kEntrySize == 0; }
+
 inline std::uint32_t read_le32(const std::uint8_t* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;

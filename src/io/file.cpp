@@ -1,5 +1,14 @@
 #include "io/file.h"
 
+#if defined(_WIN32)
+#include <sys/stat.h>
+#include <sys/types.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -8,51 +17,64 @@
 namespace orvane {
 namespace {
 
-// Sizes are 64-bit everywhere, so no large file can pass a limit by wrapping.
-bool seek_end_and_tell(std::FILE* stream, std::uint64_t& position) {
+// Opens `name` for reading only when it is a regular file, and gives its length.
+// The descriptor is opened without waiting (a FIFO would otherwise block until a
+// writer came) and then asked what it is.
+std::FILE* open_regular(const char* name, std::uint64_t& size) {
 #if defined(_WIN32)
-    if (_fseeki64(stream, 0, SEEK_END) != 0) return false;
-    const long long at = _ftelli64(stream);
+    std::FILE* stream = std::fopen(name, "rb");
+    if (stream == nullptr) return nullptr;
+    struct _stat64 status {};
+    if (_fstat64(_fileno(stream), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
+        std::fclose(stream);
+        return nullptr;
+    }
 #else
-    if (fseeko(stream, 0, SEEK_END) != 0) return false;
-    const long long at = ftello(stream);
+    const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat status {};
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* stream = fdopen(fd, "rb");
+    if (stream == nullptr) {
+        ::close(fd);
+        return nullptr;
+    }
 #endif
-    if (at < 0) return false;
-    position = static_cast<std::uint64_t>(at);
-    return std::fseek(stream, 0, SEEK_SET) == 0;
-}
-
-bool is_regular_file(const char* name) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(std::filesystem::path(name), error);
+    size = static_cast<std::uint64_t>(status.st_size);
+    return stream;
 }
 
 }  // namespace
 
 bool InputFile::open(const char* name, FileMode mode) {
     close();
-    // Asked before opening: opening a FIFO for reading would wait for a writer.
-    if (!is_regular_file(name)) return false;
-    stream_ = std::fopen(name, "rb");
+    stream_ = open_regular(name, size_);
     if (stream_ == nullptr) return false;
     mode_ = mode;
     ended_ = false;
     read_failed_ = false;
-    pos_ = len_ = 0;
-    return true;
-}
-
-bool InputFile::size(std::uint64_t& bytes) {
-    if (stream_ == nullptr || !seek_end_and_tell(stream_, bytes)) return false;
+    unread_ = size_;
     pos_ = len_ = 0;
     return true;
 }
 
 bool InputFile::refill() {
     pos_ = len_ = 0;
-    if (stream_ == nullptr || ended_) return false;
-    len_ = std::fread(block_, 1, kBlockSize, stream_);
-    if (len_ == 0 && std::ferror(stream_) != 0) read_failed_ = true;
+    if (stream_ == nullptr || ended_ || unread_ == 0) return false;
+    const std::size_t want = unread_ < kBlockSize ? static_cast<std::size_t>(unread_) : kBlockSize;
+    len_ = std::fread(block_, 1, want, stream_);
+    unread_ -= len_;
+    // A file that ends before the length it was opened with has shrunk: what
+    // is missing must not read as zeros.
+    if (len_ < want) {
+        read_failed_ = true;
+        unread_ = 0;
+    }
     // Searched once per block rather than once per line.
     eof_at_ = len_;
     if (mode_ == FileMode::text) {
@@ -117,59 +139,6 @@ void InputFile::close() {
     if (stream_ != nullptr) std::fclose(stream_);
     stream_ = nullptr;
     pos_ = len_ = 0;
-}
-
-bool OutputFile::open(const char* name, FileMode mode) {
-    close();
-    stream_ = std::fopen(name, "wb");
-    mode_ = mode;
-    failed_ = false;
-    used_ = 0;
-    return stream_ != nullptr;
-}
-
-void OutputFile::write_slowly(const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        std::size_t run = size;
-        if (mode_ == FileMode::text) {
-            const void* lf = std::memchr(data, kLf, size);
-            if (lf != nullptr) run = static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - data);
-        }
-        append(data, run);
-        data += run;
-        size -= run;
-        if (size == 0) break;
-        static constexpr std::uint8_t kCrLf[] = {0x0D, kLf};  // only text mode gets here, at an LF
-        append(kCrLf, sizeof kCrLf);
-        ++data;
-        --size;
-    }
-}
-
-void OutputFile::append(const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        if (used_ == kBufferSize) flush();
-        const std::size_t room = std::min(kBufferSize - used_, size);
-        std::memcpy(buffer_ + used_, data, room);
-        used_ += room;
-        data += room;
-        size -= room;
-    }
-}
-
-void OutputFile::flush() {
-    if (used_ != 0 && stream_ != nullptr && std::fwrite(buffer_, 1, used_, stream_) != used_) {
-        failed_ = true;
-    }
-    used_ = 0;
-}
-
-bool OutputFile::close() {
-    if (stream_ == nullptr) return !failed_;
-    flush();
-    if (std::fclose(stream_) != 0) failed_ = true;
-    stream_ = nullptr;
-    return !failed_;
 }
 
 bool same_file(const char* a, const char* b) {

@@ -1,17 +1,13 @@
 #pragma once
-// The file-access layer. Files are opened by name as given, relative to the
-// working directory, always as binary streams underneath; text mode is our own
-// translation so that it is the same on every host:
-//   reading ("r"):  CR LF arrives as LF, any other CR stays, the first 0x1A ends the input;
-//   writing ("w"):  every LF reaches the file as CR LF, nothing is added at close.
-// Binary mode ("rb", "wb") passes every byte unchanged.
+// Reading input files. Files are opened by name as given, relative to the working
+// directory, always as binary streams underneath; text mode is our own
+// translation so that it is the same on every host: CR LF arrives as LF, any
+// other CR stays, and the first 0x1A ends the input. Binary mode passes every
+// byte unchanged. (Outputs are written whole by io/publish.h.)
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-
-#include "io/byte_sink.h"
 
 namespace orvane {
 
@@ -24,12 +20,14 @@ public:
     InputFile& operator=(const InputFile&) = delete;
     ~InputFile() { close(); }
 
-    // Fails when the name cannot be opened or is not a regular file.
+    // Fails when the name cannot be opened or is not a regular file. The file is
+    // opened once and the open file itself is asked, so nothing swapped in under
+    // the name afterwards is read, and a FIFO never makes the run wait.
     bool open(const char* name, FileMode mode);
 
-    // The length on disk, from a seek to the end; the position is back at the
-    // start afterwards. Counts every byte, also in text mode.
-    bool size(std::uint64_t& bytes);
+    // The length on disk when the file was opened. Counts every byte, also in
+    // text mode. Reading never goes past it, even if the file grows meanwhile.
+    std::uint64_t size() const { return size_; }
 
     // The next character, 0..255, or -1 at the end of input or on a read error.
     int get() {
@@ -42,6 +40,8 @@ public:
     // Reads up to `capacity` characters into `dest`; gives how many arrived.
     std::size_t read(std::uint8_t* dest, std::size_t capacity);
 
+    // True when a read failed, or the file ended before the length it had when
+    // it was opened (it shrank while we read it).
     bool read_failed() const { return read_failed_; }
     void close();
 
@@ -62,46 +62,12 @@ private:
     FileMode mode_ = FileMode::binary;
     bool ended_ = false;  // a text-mode 0x1A was met: no more characters, ever
     bool read_failed_ = false;
+    std::uint64_t size_ = 0;
+    std::uint64_t unread_ = 0;  // bytes of the file not yet taken into a block
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     std::size_t eof_at_ = 0;          // text mode: the block's first 0x1A, or len_ when it has none
     std::uint8_t block_[kBlockSize];  // only read where refill() has filled it
-};
-
-class OutputFile final : public ByteSink {
-public:
-    OutputFile() = default;
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-    ~OutputFile() { close(); }
-
-    // Creates the file or cuts an existing one to length 0.
-    bool open(const char* name, FileMode mode);
-    void write(const std::uint8_t* data, std::size_t size) override {
-        // The image's words, four bytes at a time: one copy into the buffer.
-        if (mode_ == FileMode::binary && size <= kBufferSize - used_) {
-            std::memcpy(buffer_ + used_, data, size);
-            used_ += size;
-            return;
-        }
-        write_slowly(data, size);
-    }
-    // True when every write and the close itself worked.
-    bool close();
-
-private:
-    void write_slowly(const std::uint8_t* data, std::size_t size);
-    void append(const std::uint8_t* data, std::size_t size);
-    void flush();
-
-    static constexpr std::uint8_t kLf = 0x0A;
-
-    static constexpr std::size_t kBufferSize = 8192;
-    std::FILE* stream_ = nullptr;
-    FileMode mode_ = FileMode::binary;
-    bool failed_ = false;
-    std::size_t used_ = 0;
-    std::uint8_t buffer_[kBufferSize];  // only written out up to used_
 };
 
 // True when both names lead to the same existing file (links and "./" included).

@@ -6,11 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/limits.h"
 #include "io/file.h"
 
 namespace orvane {
-
-inline constexpr std::uint32_t kLoadLimit = 20480;
 
 // 20480 data bytes and a guard byte that nothing writes, so the loaded data is
 // always followed by a zero byte, also when it fills all 20480 data bytes.
@@ -26,12 +25,5 @@ enum class LoadResult { loaded, cannot_open, too_large, cannot_read };
 // the limit), fills `buffer` and closes the file. Prints nothing else: the caller
 // names the direction in its own failure lines.
 LoadResult load_file(const char* name, FileMode mode, LoadBuffer& buffer, std::FILE* console);
-
-// '#' up to the next LF or NUL becomes spaces, in place; a NUL outside a comment
-// ends the walk, a NUL that ends a comment does not.
-void blank_comments(std::uint8_t* text, std::size_t capacity);
-
-// The alignment warning for an image whose size is not a multiple of 8.
-bool is_entry_aligned(std::uint64_t file_size);
 
 }  // namespace orvane

@@ -5,6 +5,7 @@
 #include "image/dump.h"
 #include "io/load.h"
 
+
 namespace orvane::test {
 
 std::string word(std::uint32_t value) {
@@ -17,7 +18,11 @@ std::string dump_to_text(const std::string& image, std::uint32_t offset_u32) {
     std::copy(image.begin(), image.end(), loaded.bytes.begin());
     MemorySink text;
     dump_entries({loaded.bytes.data(), image.size()}, offset_u32, text);
-    return {text.bytes().begin(), text.bytes().end()};
+    std::string loaded_text;
+    for (const std::uint8_t c : text.bytes()) {
+        if (c != '\r') loaded_text += static_cast<char>(c);  // every CR of a dump comes before its LF
+    }
+    return loaded_text;
 }
 
 }  // namespace orvane::test

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "cli/numbers.h"
+#include "base/numbers.h"
 
 namespace orvane::test {
 

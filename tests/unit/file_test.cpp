@@ -100,9 +100,7 @@ TEST_F(FileTest, SizeCountsEveryByteOnDisk) {
     for (const Case& c : cases) {
         InputFile in;
         ASSERT_TRUE(in.open(make(c.file).c_str(), FileMode::text));
-        std::uint64_t size = 99;
-        ASSERT_TRUE(in.size(size));
-        EXPECT_EQ(size, c.size);
+        EXPECT_EQ(in.size(), c.size);
         EXPECT_EQ(in.get(), c.file.empty() ? -1 : static_cast<unsigned char>(c.file[0]));  // back at the start
     }
 }
@@ -112,9 +110,7 @@ TEST_F(FileTest, SizeOfAFileOver4GiBIsNotCut) {
     fs::resize_file(path, (std::uint64_t{1} << 32) + 100);
     InputFile in;
     ASSERT_TRUE(in.open(path.c_str(), FileMode::binary));
-    std::uint64_t size = 0;
-    ASSERT_TRUE(in.size(size));
-    EXPECT_EQ(size, (std::uint64_t{1} << 32) + 100);
+    EXPECT_EQ(in.size(), (std::uint64_t{1} << 32) + 100);
 }
 
 TEST_F(FileTest, OpenForReadingFailsWithoutCreating) {
@@ -126,38 +122,25 @@ TEST_F(FileTest, OpenForReadingFailsWithoutCreating) {
     EXPECT_FALSE(in.open((dir_ / "sub").string().c_str(), FileMode::binary));
 }
 
-TEST_F(FileTest, TextModeWritingTurnsEveryLfIntoCrLf) {
-    const std::string path = (dir_ / "out").string();
-    const std::string text = "{0x1,[0x2]},\nx\ry\n\n";
-    OutputFile out;
-    ASSERT_TRUE(out.open(path.c_str(), FileMode::text));
-    out.write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    ASSERT_TRUE(out.close());
-    EXPECT_EQ(slurp(path), "{0x1,[0x2]},\r\nx\ry\r\n\r\n");
+// The length is taken when the file is opened; a file that shrinks afterwards
+// is a failed read, not a shorter input, and one that grows is read only up to it.
+TEST_F(FileTest, ReadingKeepsToTheLengthAtOpening) {
+    for (const FileMode mode : {FileMode::binary, FileMode::text}) {
+        const std::string path = make(std::string(10000, 'a'));
+        InputFile in;
+        ASSERT_TRUE(in.open(path.c_str(), mode));
+        fs::resize_file(path, 5000);
+        std::string got(20000, '\0');
+        const std::size_t count = in.read(reinterpret_cast<std::uint8_t*>(got.data()), got.size());
+        EXPECT_LT(count, 10000u);
+        EXPECT_TRUE(in.read_failed());
 
-    // Binary mode, and a long write past the buffer, reach the file unchanged.
-    const std::string image = std::string("\n\r\x1A\0", 4) + std::string(20000, '\n');
-    ASSERT_TRUE(out.open(path.c_str(), FileMode::binary));
-    out.write(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());
-    ASSERT_TRUE(out.close());
-    EXPECT_EQ(slurp(path), image);
-}
-
-TEST_F(FileTest, OpenForWritingEmptiesAnExistingFile) {
-    const std::string path = make("old content");
-    OutputFile out;
-    ASSERT_TRUE(out.open(path.c_str(), FileMode::text));
-    ASSERT_TRUE(out.close());
-    EXPECT_EQ(slurp(path), "");
-}
-
-TEST_F(FileTest, FailedWritesAreReportedAtClose) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    OutputFile out;
-    ASSERT_TRUE(out.open("/dev/full", FileMode::binary));
-    const std::uint8_t byte = 1;
-    out.write(&byte, 1);
-    EXPECT_FALSE(out.close());
+        const std::string grown = make("0123456789");
+        ASSERT_TRUE(in.open(grown.c_str(), mode));
+        std::ofstream(grown, std::ios::app) << "more";
+        EXPECT_EQ(in.read(reinterpret_cast<std::uint8_t*>(got.data()), got.size()), 10u);
+        EXPECT_FALSE(in.read_failed());
+    }
 }
 
 TEST_F(FileTest, SameFileComparesIdentity) {

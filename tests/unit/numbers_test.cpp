@@ -1,4 +1,4 @@
-#include "cli/numbers.h"
+#include "base/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -51,21 +51,33 @@ TEST(ReadNumber, AcceptsAndRefusesNumberTexts) {
     }
 }
 
-TEST(DigitChecks, FindTheFirstNonDigit) {
-    EXPECT_FALSE(has_non_decimal(""));
-    EXPECT_FALSE(has_non_hex(""));
-    EXPECT_FALSE(has_non_decimal("0123456789"));
-    EXPECT_TRUE(has_non_decimal("12a"));
-    EXPECT_FALSE(has_non_hex("0123456789abcdefABCDEF"));
-    EXPECT_TRUE(has_non_hex("abcg"));
-    EXPECT_TRUE(has_non_hex("\xFF"));
-}
-
-TEST(Conversions, TakeTheLeadingRunOfDigits) {
-    EXPECT_EQ(decimal_value("123abc"), 123u);
-    EXPECT_EQ(decimal_value("abc"), 0u);
-    EXPECT_EQ(hex_value("1fz9"), 0x1Fu);
-    EXPECT_EQ(hex_value(""), 0u);
+// The parser the scan shares: where a run of digits stops, and its value.
+TEST(DigitRuns, StopAtTheFirstNonDigitAndKeepTheLow32Bits) {
+    struct RunCase {
+        std::string text;
+        bool hex;
+        std::size_t stop;
+        std::uint32_t value;
+    };
+    const RunCase cases[] = {
+        {"", true, 0, 0},
+        {"1fz9", true, 2, 0x1F},
+        {"123456789abcdefG", true, 15, 0x89ABCDEF},
+        {"12345678", true, 8, 0x12345678},
+        {"0123456789abcdefABCDEF", true, 22, 0xEFABCDEF},
+        {"\xFF", true, 0, 0},
+        {"123abc", false, 3, 123},
+        {"abc", false, 0, 0},
+        {"4294967297,", false, 10, 1},
+    };
+    for (const RunCase& c : cases) {
+        const auto* begin = reinterpret_cast<const std::uint8_t*>(c.text.data());
+        std::uint32_t value = 0;
+        const std::uint8_t* stop = c.hex ? add_hex_digits(begin, begin + c.text.size(), value)
+                                         : add_decimal_digits(begin, begin + c.text.size(), value);
+        EXPECT_EQ(static_cast<std::size_t>(stop - begin), c.stop) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
 }
 
 }  // namespace

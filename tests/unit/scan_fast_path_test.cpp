@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/numbers.h"
+#include "base/numbers.h"
 #include "config/compile.h"
 #include "config/scan.h"
 #include "io/load.h"

@@ -1,7 +1,6 @@
 #pragma once
-// Where a translator's bytes go: a file (io/file.h) or memory (tests, fuzzing,
-// benchmarks). Writes never fail here; a file sink remembers a failure and
-// reports it when it is closed.
+// Where a translator's bytes go. The translators work in memory only; what they
+// make is published whole by the command. Writes never fail here.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,0 +1,36 @@
+#pragma once
+// The run of one direction after loading: the translator in memory, then its
+// bytes published whole ("tmp.1st" and the output of a text-to-image run, the
+// output of a dump) and the "Okay" line once the output is in place.
+
+#include <cstdint>
+#include <cstdio>
+
+#include "config/compile.h"
+#include "image/dump.h"
+
+namespace orvane {
+
+inline constexpr const char* kTempImageName = "tmp.1st";
+
+struct CompileRequest {
+    ImageSettings settings;
+    TextView text;
+    const char* output_filename;
+};
+
+// Config text to image: "tmp.1st" on every run that gets this far, the output
+// only for an accepted text. Gives the exit status.
+int run_compile(const CompileRequest& request, std::FILE* console);
+
+struct DumpRequest {
+    ImageView image;
+    std::uint32_t offset_u32;
+    std::uint32_t header_ID;
+    const char* output_filename;
+};
+
+// Image to config text: header check, output, "\nOkay!!\n". Gives the exit status.
+int run_dump(const DumpRequest& request, std::FILE* console);
+
+}  // namespace orvane

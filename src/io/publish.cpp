@@ -1,0 +1,204 @@
+#include "io/publish.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The host's calls, one line each, so that the steps below read the same on
+// every host.
+#if defined(_WIN32)
+int create_exclusive(const char* name) {
+    return _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+int open_truncating(const char* name) {
+    return _open(name, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+long write_some(int fd, const std::uint8_t* data, std::size_t size) {
+    return _write(fd, data, static_cast<unsigned>(size < (1u << 30) ? size : (1u << 30)));
+}
+int close_file(int fd) { return _close(fd); }
+void set_mode(int, unsigned) {}  // Windows keeps no permission bits of this kind
+int error_of_last_call() {
+    switch (GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION: return EACCES;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+        default: return EIO;
+    }
+}
+// Replaces an existing file of that name in one step.
+int rename_over(const char* from, const char* to) {
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0) return 0;
+    errno = error_of_last_call();
+    return -1;
+}
+#else
+int create_exclusive(const char* name) { return ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
+int open_truncating(const char* name) { return ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }
+long write_some(int fd, const std::uint8_t* data, std::size_t size) { return ::write(fd, data, size); }
+int close_file(int fd) { return ::close(fd); }
+// A file system without permission bits refuses this; the file is whole all the same.
+void set_mode(int fd, unsigned mode) { static_cast<void>(fchmod(fd, static_cast<mode_t>(mode))); }
+int rename_over(const char* from, const char* to) { return std::rename(from, to); }
+#endif
+
+bool write_all(int fd, const std::uint8_t* data, std::size_t size, int& error) {
+    while (size > 0) {
+        const long written = write_some(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Where the bytes for `name` go, found by following its symbolic links.
+struct Plan {
+    enum class Way { replace, create, in_place } way = Way::in_place;
+    fs::path target;
+    unsigned mode = 0;  // replace: the permission bits of the file replaced
+};
+
+Plan plan_for(const char* name) {
+    constexpr int kMaxLinks = 40;  // as many as the host follows before it calls it a loop
+    fs::path path(name);
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(path, error);
+        if (status.type() == fs::file_type::not_found) return {Plan::Way::create, path};
+        if (error) return {};  // opening it in place names the reason
+        if (fs::is_symlink(status)) {
+            const fs::path link = fs::read_symlink(path, error);
+            if (error) return {};
+            path = link.is_absolute() ? link : path.parent_path() / link;
+            continue;
+        }
+        if (fs::is_regular_file(status) && fs::hard_link_count(path, error) == 1 && !error) {
+            return {Plan::Way::replace, path, static_cast<unsigned>(status.permissions() & fs::perms::mask)};
+        }
+        return {};  // a device, a FIFO, a directory or a file with other names
+    }
+    return {};
+}
+
+// A name in `directory` that nobody can guess, so that no file or link planted
+// there beforehand can be the one written.
+std::string unpredictable_name(const fs::path& directory, std::random_device& random) {
+    const std::uint64_t bits = static_cast<std::uint64_t>(random()) << 32 | random();
+    char tail[32];
+    std::snprintf(tail, sizeof tail, ".orvane-%016llx.tmp", static_cast<unsigned long long>(bits));
+    return (directory / tail).string();
+}
+
+bool may_write_in_place_instead(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+}  // namespace
+
+// No fsync: the image is always made again from the text the user keeps, and
+// flushing to the disk would cost every run more than the whole conversion.
+bool Publication::open(const char* name) {
+    abandon();
+    error_ = 0;
+    const Plan plan = plan_for(name);
+    if (plan.way == Plan::Way::in_place) return open_in_place(name);
+    target_ = plan.target.string();
+    keep_mode_ = plan.way == Plan::Way::replace;
+    mode_ = plan.mode;
+    fs::path directory = plan.target.parent_path();
+    if (directory.empty()) directory = ".";
+    if (open_new(directory.string())) return true;
+    // An existing writable file in a directory we cannot write to is still ours to change.
+    if (may_write_in_place_instead(error_)) return open_in_place(name);
+    return false;
+}
+
+bool Publication::open_new(const std::string& directory) {
+    std::random_device random;
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::string name = unpredictable_name(directory, random);
+        fd_ = create_exclusive(name.c_str());
+        if (fd_ >= 0) {
+            temporary_ = std::move(name);
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    error_ = errno;
+    return false;
+}
+
+bool Publication::open_in_place(const char* name) {
+    keep_mode_ = false;
+    fd_ = open_truncating(name);
+    if (fd_ < 0) error_ = errno;
+    return fd_ >= 0;
+}
+
+bool Publication::commit(const std::uint8_t* data, std::size_t size) {
+    if (fd_ < 0) {
+        error_ = EBADF;
+        return false;
+    }
+    if (!write_all(fd_, data, size, error_)) return fail();
+    if (keep_mode_) set_mode(fd_, mode_);
+    const int fd = fd_;
+    fd_ = -1;
+    if (close_file(fd) != 0) {
+        error_ = errno;
+        return fail();
+    }
+    if (temporary_.empty()) return true;
+    if (rename_over(temporary_.c_str(), target_.c_str()) != 0) {
+        error_ = errno;
+        return fail();
+    }
+    temporary_.clear();
+    return true;
+}
+
+bool Publication::fail() {
+    abandon();
+    return false;
+}
+
+void Publication::abandon() {
+    if (fd_ >= 0) close_file(fd_);
+    fd_ = -1;
+    if (!temporary_.empty()) std::remove(temporary_.c_str());
+    temporary_.clear();
+}
+
+}  // namespace orvane
