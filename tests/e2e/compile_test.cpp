@@ -16,30 +16,34 @@ const std::string kImage = kHeader + word(0x10) + word(0x12345678) + kEnd;
 // An accepted text of `size` bytes compiled to `image` with the default output.
 Case accepted(std::string name, std::vector<std::string> args, std::string text, std::string image) {
     const std::size_t size = text.size();
-    return {name,
-            args,
-            {file("cfg.txt", text)},
-            banner() + size_line(size) + kOkay,
-            0,
-            {file("autoload.bin", image), file("tmp.1st", image)}};
+    return {.name = name,
+            .args = args,
+            .before = {file("cfg.txt", text)},
+            .stdout_text = banner() + size_line(size) + kOkay,
+            .status = 0,
+            .after = {file("autoload.bin", image), file("tmp.1st", image)}};
 }
 
 // A refused text: no output, the temporary image holds what was written.
 Case refused(std::string name, std::string text, std::string messages, std::string temp) {
     const std::size_t size = text.size();
-    return {name, {"-if", "cfg.txt"},     {file("cfg.txt", text)}, banner() + size_line(size) + messages,
-            255,  {file("tmp.1st", temp)}};
+    return {.name = name,
+            .args = {"-if", "cfg.txt"},
+            .before = {file("cfg.txt", text)},
+            .stdout_text = banner() + size_line(size) + messages,
+            .status = 255,
+            .after = {file("tmp.1st", temp)}};
 }
 
 TEST(Compile, AcceptedTexts) {
     const std::string entry = word(0x10) + word(0x12345678);
     const std::vector<Case> cases = {
-        {"the typical run",
-         {"-if", "cfg.txt", "-ob", "out.bin"},
-         {file("cfg.txt", kEntry + ";\r\n")},
-         banner() + size_line(28) + kOkay,
-         0,
-         {file("out.bin", kImage), file("tmp.1st", kImage)}},
+        {.name = "the typical run",
+         .args = {"-if", "cfg.txt", "-ob", "out.bin"},
+         .before = {file("cfg.txt", kEntry + ";\r\n")},
+         .stdout_text = banner() + size_line(28) + kOkay,
+         .status = 0,
+         .after = {file("out.bin", kImage), file("tmp.1st", kImage)}},
         accepted("shift bytes, fill and Tarsk header",
                  {"-if", "cfg.txt", "-off", "3", "-fdb", "0", "-chd", "0x0000AA55"}, kEntry + ";",
                  bytes({0, 0, 0}) + word(0xAA55) + entry + kEnd),
@@ -98,68 +102,72 @@ TEST(Compile, RefusedTexts) {
 
 TEST(Compile, ARefusedTextLeavesAnEarlierOutputUntouched) {
     const std::string text = "{1,[2]},\n{3,[4]x};";
-    run_case({"syntax error in the second entry",
-              {"-if", "cfg.txt", "-ob", "out.bin"},
-              {file("cfg.txt", text), file("out.bin", "earlier image")},
-              banner() + size_line(text.size()) + ">8>i=14, tmp=15\n15==>0x78('x')\nError !!!\n",
-              255,
-              {file("tmp.1st", kHeader + word(1) + word(2) + word(3) + word(4) + kEnd)}});
-    run_case({"value error",
-              {"-if", "cfg.txt"},
-              {file("cfg.txt", "{1,[2]},{5x1,[3]};"), file("autoload.bin", "old")},
-              banner() + size_line(18) + "It isn't a Dec(5x1).\n",
-              255,
-              {file("tmp.1st", kHeader + word(1) + word(2) + kEnd)}});
+    run_case({.name = "syntax error in the second entry",
+              .args = {"-if", "cfg.txt", "-ob", "out.bin"},
+              .before = {file("cfg.txt", text), file("out.bin", "earlier image")},
+              .stdout_text = banner() + size_line(text.size()) + ">8>i=14, tmp=15\n15==>0x78('x')\nError !!!\n",
+              .status = 255,
+              .after = {file("tmp.1st", kHeader + word(1) + word(2) + word(3) + word(4) + kEnd)}});
+    run_case({.name = "value error",
+              .args = {"-if", "cfg.txt"},
+              .before = {file("cfg.txt", "{1,[2]},{5x1,[3]};"), file("autoload.bin", "old")},
+              .stdout_text = banner() + size_line(18) + "It isn't a Dec(5x1).\n",
+              .status = 255,
+              .after = {file("tmp.1st", kHeader + word(1) + word(2) + kEnd)}});
 }
 
 TEST(Compile, TheTemporaryImageAndTheOutput) {
     const std::vector<Entry> cfg = {file("cfg.txt", kEntry + ";")};
     const std::string loaded = banner() + size_line(26);
     const std::vector<Case> cases = {
-        {"-ob tmp.1st: no copy onto itself",
-         {"-if", "cfg.txt", "-ob", "tmp.1st"},
-         cfg,
-         loaded + kOkay,
-         0,
-         {file("tmp.1st", kImage)}},
-        {"-ob ./tmp.1st", {"-if", "cfg.txt", "-ob", "./tmp.1st"}, cfg, loaded + kOkay, 0, {file("tmp.1st", kImage)}},
-        {"an output that links to tmp.1st",
-         {"-if", "cfg.txt", "-ob", "out.bin"},
-         {file("cfg.txt", kEntry + ";"), file("tmp.1st", "old"), symlink("out.bin", "tmp.1st")},
-         loaded + kOkay,
-         0,
-         {file("tmp.1st", kImage)}},
-        {"an earlier tmp.1st is emptied first",
-         {"-if", "cfg.txt"},
-         {file("cfg.txt", kEntry + ";"), file("tmp.1st", std::string(100, 'q'))},
-         loaded + kOkay,
-         0,
-         {file("tmp.1st", kImage), file("autoload.bin", kImage)}},
-        {"the output replaces the config text",
-         {"-if", "cfg.txt", "-ob", "cfg.txt"},
-         cfg,
-         loaded + kOkay,
-         0,
-         {file("cfg.txt", kImage), file("tmp.1st", kImage)}},
-        {"tmp.1st cannot be created",
-         {"-if", "cfg.txt"},
-         {file("cfg.txt", kEntry + ";"), directory("tmp.1st")},
-         loaded + "The tmp.1st file can't open.\n",
-         255,
-         {}},
-        {"the output cannot be created",
-         {"-if", "cfg.txt", "-ob", "no/out.bin"},
-         cfg,
-         loaded + "The no/out.bin file can't open.\n",
-         255,
-         {file("tmp.1st", kImage)}},
-        {"the output device is full",
-         {"-if", "cfg.txt", "-ob", "/dev/full"},
-         cfg,
-         loaded + "The /dev/full file can't write.\n",
-         255,
-         {file("tmp.1st", kImage)},
-         true},
+        {.name = "-ob tmp.1st: no copy onto itself",
+         .args = {"-if", "cfg.txt", "-ob", "tmp.1st"},
+         .before = cfg,
+         .stdout_text = loaded + kOkay,
+         .status = 0,
+         .after = {file("tmp.1st", kImage)}},
+        {.name = "-ob ./tmp.1st",
+         .args = {"-if", "cfg.txt", "-ob", "./tmp.1st"},
+         .before = cfg,
+         .stdout_text = loaded + kOkay,
+         .status = 0,
+         .after = {file("tmp.1st", kImage)}},
+        {.name = "an output that links to tmp.1st",
+         .args = {"-if", "cfg.txt", "-ob", "out.bin"},
+         .before = {file("cfg.txt", kEntry + ";"), file("tmp.1st", "old"), symlink("out.bin", "tmp.1st")},
+         .stdout_text = loaded + kOkay,
+         .status = 0,
+         .after = {file("tmp.1st", kImage)}},
+        {.name = "an earlier tmp.1st is emptied first",
+         .args = {"-if", "cfg.txt"},
+         .before = {file("cfg.txt", kEntry + ";"), file("tmp.1st", std::string(100, 'q'))},
+         .stdout_text = loaded + kOkay,
+         .status = 0,
+         .after = {file("tmp.1st", kImage), file("autoload.bin", kImage)}},
+        {.name = "the output replaces the config text",
+         .args = {"-if", "cfg.txt", "-ob", "cfg.txt"},
+         .before = cfg,
+         .stdout_text = loaded + kOkay,
+         .status = 0,
+         .after = {file("cfg.txt", kImage), file("tmp.1st", kImage)}},
+        {.name = "tmp.1st cannot be created",
+         .args = {"-if", "cfg.txt"},
+         .before = {file("cfg.txt", kEntry + ";"), directory("tmp.1st")},
+         .stdout_text = loaded + "The tmp.1st file can't open.\n",
+         .status = 255},
+        {.name = "the output cannot be created",
+         .args = {"-if", "cfg.txt", "-ob", "no/out.bin"},
+         .before = cfg,
+         .stdout_text = loaded + "The no/out.bin file can't open.\n",
+         .status = 255,
+         .after = {file("tmp.1st", kImage)}},
+        {.name = "the output device is full",
+         .args = {"-if", "cfg.txt", "-ob", "/dev/full"},
+         .before = cfg,
+         .stdout_text = loaded + "The /dev/full file can't write.\n",
+         .status = 255,
+         .after = {file("tmp.1st", kImage)},
+         .linux_only = true},
     };
     for (const Case& c : cases) run_case(c);
 }
@@ -186,36 +194,36 @@ TEST(Compile, RoundTrip) {
     const std::string image2 = image + std::string(8, '\xFF');
     const std::string image3 = image2 + std::string(8, '\xFF');
     const std::string text2 = lines + ff_line + terminator;
-    run_case({"dump",
-              {"-ib", "a.bin"},
-              {file("a.bin", image)},
-              banner() + size_line(24) + kOkay,
-              0,
-              {file("dump.txt", lines + terminator)}});
-    run_case({"compile the dump",
-              {"-if", "dump.txt"},
-              {file("dump.txt", lines + terminator)},
-              banner() + size_line(84) + kOkay,
-              0,
-              {file("autoload.bin", image2), file("tmp.1st", image2)}});
-    run_case({"dump again",
-              {"-ib", "autoload.bin"},
-              {file("autoload.bin", image2)},
-              banner() + size_line(32) + kOkay,
-              0,
-              {file("dump.txt", text2)}});
-    run_case({"compile again",
-              {"-if", "dump.txt"},
-              {file("dump.txt", text2)},
-              banner() + size_line(112) + kOkay,
-              0,
-              {file("autoload.bin", image3), file("tmp.1st", image3)}});
-    run_case({"and the text stays",
-              {"-ib", "autoload.bin"},
-              {file("autoload.bin", image3)},
-              banner() + size_line(40) + kOkay,
-              0,
-              {file("dump.txt", text2)}});
+    run_case({.name = "dump",
+              .args = {"-ib", "a.bin"},
+              .before = {file("a.bin", image)},
+              .stdout_text = banner() + size_line(24) + kOkay,
+              .status = 0,
+              .after = {file("dump.txt", lines + terminator)}});
+    run_case({.name = "compile the dump",
+              .args = {"-if", "dump.txt"},
+              .before = {file("dump.txt", lines + terminator)},
+              .stdout_text = banner() + size_line(84) + kOkay,
+              .status = 0,
+              .after = {file("autoload.bin", image2), file("tmp.1st", image2)}});
+    run_case({.name = "dump again",
+              .args = {"-ib", "autoload.bin"},
+              .before = {file("autoload.bin", image2)},
+              .stdout_text = banner() + size_line(32) + kOkay,
+              .status = 0,
+              .after = {file("dump.txt", text2)}});
+    run_case({.name = "compile again",
+              .args = {"-if", "dump.txt"},
+              .before = {file("dump.txt", text2)},
+              .stdout_text = banner() + size_line(112) + kOkay,
+              .status = 0,
+              .after = {file("autoload.bin", image3), file("tmp.1st", image3)}});
+    run_case({.name = "and the text stays",
+              .args = {"-ib", "autoload.bin"},
+              .before = {file("autoload.bin", image3)},
+              .stdout_text = banner() + size_line(40) + kOkay,
+              .status = 0,
+              .after = {file("dump.txt", text2)}});
 }
 
 }  // namespace

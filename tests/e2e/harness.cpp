@@ -144,7 +144,8 @@ std::string repeat(const std::string& text, std::size_t count) {
 
 std::string program_name() { return env_or("ORVANE_E2E_PROGRAM_NAME", "orvane"); }
 
-std::string banner() { return "\nOrvane Version: [0.0.0.0001]\n\n"; }
+// CMake passes the version, as it does to the command, so a new version needs no edit here.
+std::string banner() { return std::string("\nOrvane Version: [") + ORVANE_VERSION_TEXT + "]\n\n"; }
 
 std::string usage() {
     const std::string name = program_name();

@@ -6,6 +6,10 @@
 // A case is one row: arguments, the entries before, the expected stdout and
 // status, and the entries created or changed. Every entry of `before` that is not
 // named in `after` must still be there unchanged, and nothing else may appear.
+// Rows name their fields, in the order of the struct:
+//   {.name = "a lone -h", .args = {"-h"}, .stdout_text = banner() + usage(), .status = 255}
+// and a field left out is empty (no entries before or after), 0 or false; the
+// `{}` initializers below keep -Wmissing-field-initializers quiet about that.
 //
 // Environment, for running the same rows against another build of the command:
 //   ORVANE_E2E_COMMAND       the command line that starts the program (default:
@@ -36,12 +40,12 @@ Entry sparse(std::string name, std::uint64_t size);
 Entry fifo(std::string name);
 
 struct Case {
-    std::string name;
-    std::vector<std::string> args;
-    std::vector<Entry> before;
-    std::string stdout_text;  // with LF line ends
-    int status = 0;           // 0, or 255 for -1
-    std::vector<Entry> after;
+    std::string name{};
+    std::vector<std::string> args{};
+    std::vector<Entry> before{};
+    std::string stdout_text{};  // with LF line ends
+    int status = 0;             // 0, or 255 for -1
+    std::vector<Entry> after{};
     bool linux_only = false;  // needs a device such as /dev/full
 };
 
