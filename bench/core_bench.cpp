@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_sink.h"
 #include "config/comments.h"
 #include "config/compile.h"
 #include "image/dump.h"
 #include "image/layout.h"
-#include "base/byte_sink.h"
 #include "io/load.h"
 
 namespace {

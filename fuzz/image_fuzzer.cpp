@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(text.size() % kLine == 0, "the dump is whole lines");
     for (std::size_t line = 0; line + kLine <= text.size(); line += kLine) {
         const bool last = line + kLine == text.size();
-        require(text[line] == '{' && text[line + 24] == '}' && text[line + 26] == '\r' && text[line + 27] == '\n', "a line has the dump's shape");
+        require(text[line] == '{' && text[line + 24] == '}' && text[line + 26] == '\r' && text[line + 27] == '\n',
+                "a line has the dump's shape");
         require(text[line + 25] == ',' || (last && text[line + 25] == ';'), "only the last line may end in \";\"");
     }
     const std::uint64_t first_entry = std::uint64_t{offset} + 4;

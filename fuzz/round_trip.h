@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/byte_sink.h"
+#include "config/comments.h"
 #include "config/compile.h"
 #include "image/dump.h"
 #include "image/layout.h"
-#include "base/byte_sink.h"
-#include "config/comments.h"
 #include "io/load.h"
 
 namespace orvane::fuzz {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "config/scan.h"
 #include "base/byte_sink.h"
+#include "config/scan.h"
 
 namespace orvane {
 

@@ -135,9 +135,9 @@ TEST(Dump, OutputFailures) {
          .stdout_text = banner() + size_line(24) + "The dump.txt file can't open.\n",
          .status = 255},
         {.name = "a full device",
-         .args = {"-ib", "a.bin", "-of", "/dev/full"},
-         .before = {file("a.bin", kTwo)},
-         .stdout_text = banner() + size_line(24) + "The /dev/full file can't write.\n",
+         .args = {"-ib", "a.bin", "-of", "full"},
+         .before = {file("a.bin", kTwo), device("full", 1, 7)},
+         .stdout_text = banner() + size_line(24) + "The full file can't write.\n",
          .status = 255,
          .linux_only = true},
     };

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -19,20 +23,6 @@ namespace {
 std::string env_or(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0' ? std::string(value) : fallback;
-}
-
-bool env_is_one(const char* name) { return env_or(name, "") == "1"; }
-
-std::string shell_quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'') {
-            quoted += "'\\''";
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "'";
 }
 
 std::string read_file(const fs::path& path) {
@@ -58,15 +48,34 @@ void make_entry(const fs::path& dir, const Entry& entry) {
             fs::resize_file(path, entry.size);
             break;
         case Entry::Kind::fifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path; break;
+        case Entry::Kind::device:
+            ASSERT_EQ(mknod(path.c_str(), S_IFCHR | 0666, makedev(entry.major, entry.minor)), 0) << path;
+            break;
+        case Entry::Kind::hard_link: fs::create_hard_link(dir / entry.bytes, path); break;
     }
+    if (entry.mode != 0) fs::permissions(path, static_cast<fs::perms>(entry.mode));
 }
 
-// Describes what is at `path` so that two entries compare as text.
-std::string describe(const fs::path& path) {
+std::string mode_text(unsigned mode) {
+    char text[32];
+    std::snprintf(text, sizeof text, " (mode %04o)", mode);
+    return text;
+}
+
+// Describes what is at `path` so that two entries compare as text; with
+// `with_mode`, a file's permission bits too.
+std::string describe(const fs::path& path, bool with_mode) {
     const fs::file_status status = fs::symlink_status(path);
     if (fs::is_symlink(status)) return "symlink to " + fs::read_symlink(path).string();
     if (fs::is_directory(status)) return "directory";
     if (fs::is_fifo(status)) return "fifo";
+    if (fs::is_character_file(status)) {
+        struct stat info {};
+        stat(path.c_str(), &info);
+        return "character device " + std::to_string(major(info.st_rdev)) + "," + std::to_string(minor(info.st_rdev));
+    }
+    if (with_mode)
+        return describe(path, false) + mode_text(static_cast<unsigned>(status.permissions() & fs::perms::mask));
     const std::uintmax_t size = fs::file_size(path);
     if (size > (1u << 24)) return "large file of " + std::to_string(size) + " bytes";
     return "file: " + read_file(path);
@@ -74,7 +83,10 @@ std::string describe(const fs::path& path) {
 
 std::string describe(const Entry& entry) {
     switch (entry.kind) {
-        case Entry::Kind::file: return "file: " + entry.bytes;
+        case Entry::Kind::file: return "file: " + entry.bytes + (entry.mode != 0 ? mode_text(entry.mode) : "");
+        case Entry::Kind::device:
+            return "character device " + std::to_string(entry.major) + "," + std::to_string(entry.minor);
+        case Entry::Kind::hard_link: return "";  // described as the entry it names
         case Entry::Kind::directory: return "directory";
         case Entry::Kind::fifo: return "fifo";
         case Entry::Kind::symlink: return "symlink to " + entry.bytes;
@@ -116,6 +128,34 @@ std::string scratch_dir_for(const std::string& name) {
 
 }  // namespace
 
+std::string shell_quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+bool env_is_one(const char* name) { return env_or(name, "") == "1"; }
+
+std::string command_words(const std::vector<std::string>& args) {
+    std::string command =
+        "PATH=" + shell_quote(std::string(ORVANE_BINARY_DIR)) + ":\"$PATH\" " + env_or("ORVANE_E2E_COMMAND", "orvane");
+    for (const std::string& arg : args) command += ' ' + shell_quote(arg);
+    return command;
+}
+
+std::string fresh_scratch_dir(const std::string& name) {
+    const fs::path dir = fs::path(ORVANE_SCRATCH_ROOT) / scratch_dir_for(name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir.string();
+}
+
 Entry file(std::string name, std::string bytes) { return {std::move(name), std::move(bytes)}; }
 Entry directory(std::string name) { return {std::move(name), "", Entry::Kind::directory}; }
 Entry symlink(std::string name, std::string target) {
@@ -123,6 +163,13 @@ Entry symlink(std::string name, std::string target) {
 }
 Entry sparse(std::string name, std::uint64_t size) { return {std::move(name), "", Entry::Kind::sparse, size}; }
 Entry fifo(std::string name) { return {std::move(name), "", Entry::Kind::fifo}; }
+Entry file_with_mode(std::string name, std::string bytes, unsigned mode) {
+    return {std::move(name), std::move(bytes), Entry::Kind::file, 0, mode};
+}
+Entry device(std::string name, unsigned major, unsigned minor) {
+    return {std::move(name), "", Entry::Kind::device, 0, 0, major, minor};
+}
+Entry hard_link(std::string name, std::string of) { return {std::move(name), std::move(of), Entry::Kind::hard_link}; }
 
 std::string bytes(std::initializer_list<int> values) {
     std::string out;
@@ -170,6 +217,11 @@ std::string size_line(std::uint64_t size) { return "file size = " + std::to_stri
 void run_case(const Case& c) {
     SCOPED_TRACE("case " + c.name);
     if (c.linux_only && env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) return;
+    const auto is_device = [](const Entry& entry) { return entry.kind == Entry::Kind::device; };
+    if (std::any_of(c.before.begin(), c.before.end(), is_device) && geteuid() != 0) {
+        std::printf("[ SKIPPED  ] case %s: making a device node needs root\n", c.name.c_str());
+        return;
+    }
 
     const fs::path root = fs::path(ORVANE_SCRATCH_ROOT) / scratch_dir_for(c.name);
     const fs::path dir = root / "work";
@@ -178,7 +230,10 @@ void run_case(const Case& c) {
     fs::create_directories(dir);
     for (const Entry& entry : c.before) make_entry(dir, entry);
 
-    std::string command = "cd " + shell_quote(dir.string()) +
+    std::string limit;
+    if (c.file_size_limit_blocks != 0)
+        limit = "trap '' XFSZ; ulimit -f " + std::to_string(c.file_size_limit_blocks) + "; ";
+    std::string command = limit + "cd " + shell_quote(dir.string()) +
                           " && PATH=" + shell_quote(std::string(ORVANE_BINARY_DIR)) + ":\"$PATH\" exec timeout 60 " +
                           env_or("ORVANE_E2E_COMMAND", "orvane");
     for (const std::string& arg : c.args) {
@@ -207,12 +262,21 @@ void run_case(const Case& c) {
     EXPECT_EQ(status, c.status) << "exit status of: " << command;
 
     std::map<std::string, std::string> expected;
-    for (const Entry& entry : c.before) expected[entry.name] = describe(entry);
-    for (const Entry& entry : c.after) expected[entry.name] = describe(entry);
+    std::set<std::string> with_mode;
+    const auto expect = [&](const Entry& entry) {
+        expected[entry.name] = entry.kind == Entry::Kind::hard_link ? expected[entry.bytes] : describe(entry);
+        if (entry.mode != 0) {
+            with_mode.insert(entry.name);
+        } else {
+            with_mode.erase(entry.name);
+        }
+    };
+    for (const Entry& entry : c.before) expect(entry);
+    for (const Entry& entry : c.after) expect(entry);
     std::map<std::string, std::string> actual;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
         const std::string name = entry.path().lexically_relative(dir).generic_string();
-        actual[name] = describe(entry.path());
+        actual[name] = describe(entry.path(), with_mode.count(name) != 0);
     }
     for (const auto& [name, description] : expected) {
         const auto found = actual.find(name);

@@ -26,18 +26,27 @@
 namespace orvane::e2e {
 
 struct Entry {
-    enum class Kind { file, directory, symlink, sparse, fifo };
+    enum class Kind { file, directory, symlink, sparse, fifo, device, hard_link };
     std::string name;
-    std::string bytes;  // file: the content; symlink: the target
+    std::string bytes;  // file: the content; symlink: the target; hard_link: the entry it is another name of
     Kind kind = Kind::file;
     std::uint64_t size = 0;  // sparse: the length of a file of zero bytes
+    unsigned mode = 0;       // file: its permission bits, made and compared when not 0
+    unsigned major = 0;      // device: a character device of this number
+    unsigned minor = 0;
 };
 
 Entry file(std::string name, std::string bytes);
+Entry file_with_mode(std::string name, std::string bytes, unsigned mode);
 Entry directory(std::string name);
 Entry symlink(std::string name, std::string target);
 Entry sparse(std::string name, std::uint64_t size);
 Entry fifo(std::string name);
+// A character device node of the case's own (made only when the tests run as
+// root; the row is skipped otherwise), never the machine's /dev entries.
+Entry device(std::string name, unsigned major, unsigned minor);
+// Before a run only: another name of the file entry `of`, listed earlier.
+Entry hard_link(std::string name, std::string of);
 
 struct Case {
     std::string name{};
@@ -47,10 +56,22 @@ struct Case {
     int status = 0;             // 0, or 255 for -1
     std::vector<Entry> after{};
     bool linux_only = false;  // needs a device such as /dev/full
+    // The shell's file-size limit for the run (ulimit -f, in its blocks of 512 or
+    // 1024 bytes), with SIGXFSZ ignored so that a write past it fails; 0: none.
+    unsigned file_size_limit_blocks = 0;
 };
 
 // Runs the case and reports every difference as a test failure.
 void run_case(const Case& c);
+
+// The shell words that run the command under test with `args` (for tests that
+// start several runs at once); the caller adds the directory and redirections.
+std::string command_words(const std::vector<std::string>& args);
+// A directory of its own under the scratch root for the current test, empty.
+std::string fresh_scratch_dir(const std::string& name);
+bool env_is_one(const char* name);
+// One shell word holding `text` as it is.
+std::string shell_quote(const std::string& text);
 
 // Bytes from a list of values, for images.
 std::string bytes(std::initializer_list<int> values);

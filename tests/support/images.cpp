@@ -5,7 +5,6 @@
 #include "image/dump.h"
 #include "io/load.h"
 
-
 namespace orvane::test {
 
 std::string word(std::uint32_t value) {
