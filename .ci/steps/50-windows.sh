@@ -92,10 +92,6 @@ if ((failed)); then
 fi
 
 echo "-- Windows .zip"
-if [[ ! -f cmake/Packaging.cmake ]]; then
-    echo "SKIPPED: cmake/Packaging.cmake is not there yet, so there is no CPack set-up to make the .zip"
-    exit 0
-fi
 if [[ ! -f "$win_build/CPackConfig.cmake" ]]; then
     echo "cmake/Packaging.cmake is there but the cross build has no CPack set-up" \
         "(is it included from CMakeLists.txt?)" >&2
