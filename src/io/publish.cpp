@@ -42,8 +42,8 @@ long write_some(int fd, const std::uint8_t* data, std::size_t size) {
 }
 int close_file(int fd) { return _close(fd); }
 void set_mode(int, unsigned) {}  // Windows keeps no permission bits of this kind
-int error_of_last_call() {
-    switch (GetLastError()) {
+int errno_of(DWORD error) {
+    switch (error) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND: return ENOENT;
         case ERROR_ACCESS_DENIED:
@@ -54,11 +54,20 @@ int error_of_last_call() {
         default: return EIO;
     }
 }
-// Replaces an existing file of that name in one step.
+// Replaces an existing file of that name in one step. Another run that is
+// replacing or looking at the same name holds it for a moment, and the host
+// refuses the rename meanwhile, so it is tried again for a while.
 int rename_over(const char* from, const char* to) {
-    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0) return 0;
-    errno = error_of_last_call();
-    return -1;
+    constexpr int kAttempts = 200;
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0) return 0;
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == kAttempts) {
+            errno = errno_of(error);
+            return -1;
+        }
+        Sleep(attempt < 20 ? 1 : 10);
+    }
 }
 #else
 int create_exclusive(const char* name) { return ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
