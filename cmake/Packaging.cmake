@@ -8,7 +8,6 @@
 # The binary's own install rule lives beside its target in src/CMakeLists.txt.
 # The version is ORVANE_VERSION_TEXT, the same text the banner prints.
 
-include(GNUInstallDirs)
 
 set(ORVANE_MANUAL ${PROJECT_SOURCE_DIR}/man/orvane.1)
 set(ORVANE_GUIDE ${PROJECT_SOURCE_DIR}/docs/config-text.md)

@@ -24,7 +24,8 @@ fail() {
     exit 1
 }
 
-cmake -S . -B "$build" -G Ninja -DORVANE_TESTS=OFF >/dev/null
+rm -rf "$build"
+cmake -S . -B "$build" -G Ninja -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 # The version CPack was given, which must be the banner's.
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
