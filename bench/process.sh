@@ -21,7 +21,9 @@ command -v valgrind >/dev/null || missing+=(valgrind)
 command -v perl >/dev/null || missing+=(perl)
 command -v bc >/dev/null || missing+=(bc)
 if ((${#missing[@]})); then
-    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+    # Installing is the caller's choice, never a side effect of a benchmark.
+    echo "bench/process.sh needs: ${missing[*]} (on Debian: apt-get install ${missing[*]})" >&2
+    exit 1
 fi
 
 work=$(mktemp -d)

@@ -1,18 +1,22 @@
 # Installing the documents and packing the installed tree with CPack.
-#   Linux:   cmake --install build --prefix DIR   (bin/orvane, share/man/man1/orvane.1,
-#            share/doc/orvane/...), and in the build directory `cpack` makes a .deb
-#            and a .tar.gz of the same tree.
+#   Linux:   cmake --install build --strip --prefix DIR   (bin/orvane,
+#            share/man/man1/orvane.1.gz, share/doc/orvane/... with the copyright
+#            and changelog, share/bash-completion/completions/orvane), and in the
+#            build directory `cpack` makes a .deb and a .tar.gz of the same tree;
+#            the .deb also carries its lintian override.
 #   Windows: `cpack -G ZIP` packs bin/orvane.exe with the manual as plain text
-#            (orvane.txt, rendered by groff when the build host has it), README.md
-#            and the config text guide.
-# The binary's own install rule lives beside its target in src/CMakeLists.txt.
+#            (orvane.txt, rendered by groff when the build host has it), README.md,
+#            the config text guide and LICENSE.
+# The binary's own install rule lives beside its target in src/CMakeLists.txt;
+# GNUInstallDirs comes from the top-level CMakeLists.txt.
 # The version is ORVANE_VERSION_TEXT, the same text the banner prints.
-
-include(GNUInstallDirs)
 
 set(ORVANE_MANUAL ${PROJECT_SOURCE_DIR}/man/orvane.1)
 set(ORVANE_GUIDE ${PROJECT_SOURCE_DIR}/docs/config-text.md)
 set(ORVANE_README ${PROJECT_SOURCE_DIR}/README.md)
+set(ORVANE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(ORVANE_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/changelog)
+set(ORVANE_COMPLETION ${PROJECT_SOURCE_DIR}/completion/orvane.bash)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   # No man on Windows: ship the page rendered as plain text.
@@ -33,10 +37,80 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
                     "install groff-base to ship it as orvane.txt")
     install(FILES ${ORVANE_MANUAL} DESTINATION .)
   endif()
-  install(FILES ${ORVANE_README} ${ORVANE_GUIDE} DESTINATION .)
+  install(FILES ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LICENSE} DESTINATION .)
 else()
-  install(FILES ${ORVANE_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${ORVANE_README} ${ORVANE_GUIDE} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The manual page and the changelog go in gzipped, as man and Debian expect;
+  # -n keeps the name and time stamp out, so the bytes depend on the text only.
+  find_program(ORVANE_GZIP gzip)
+  if(ORVANE_GZIP)
+    set(ORVANE_MANUAL_GZ ${PROJECT_BINARY_DIR}/packaging/orvane.1.gz)
+    set(ORVANE_CHANGELOG_GZ ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+    add_custom_command(
+      OUTPUT ${ORVANE_MANUAL_GZ}
+      COMMAND ${ORVANE_GZIP} -9nc ${ORVANE_MANUAL} > ${ORVANE_MANUAL_GZ}
+      DEPENDS ${ORVANE_MANUAL}
+      COMMENT "Compressing the manual page"
+      VERBATIM)
+    add_custom_command(
+      OUTPUT ${ORVANE_CHANGELOG_GZ}
+      COMMAND ${ORVANE_GZIP} -9nc ${ORVANE_CHANGELOG} > ${ORVANE_CHANGELOG_GZ}
+      DEPENDS ${ORVANE_CHANGELOG}
+      COMMENT "Compressing the changelog"
+      VERBATIM)
+    add_custom_target(orvane_compressed_docs ALL DEPENDS ${ORVANE_MANUAL_GZ} ${ORVANE_CHANGELOG_GZ})
+    install(FILES ${ORVANE_MANUAL_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${ORVANE_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  else()
+    message(STATUS "orvane: gzip not found, so the manual page and the changelog are installed uncompressed")
+    install(FILES ${ORVANE_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${ORVANE_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  endif()
+
+  # The Debian copyright file, machine-readable, made from LICENSE so the two
+  # cannot differ: its first lines give the holder, the rest is the licence text,
+  # indented by one space with " ." for an empty line.
+  file(STRINGS ${ORVANE_LICENSE} ORVANE_LICENSE_LINES)
+  list(GET ORVANE_LICENSE_LINES 2 ORVANE_COPYRIGHT_LINE)
+  string(REGEX REPLACE "^Copyright \\(c\\) " "" ORVANE_COPYRIGHT_HOLDER "${ORVANE_COPYRIGHT_LINE}")
+  list(SUBLIST ORVANE_LICENSE_LINES 3 -1 ORVANE_LICENSE_BODY)
+  set(ORVANE_COPYRIGHT_TEXT
+      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+      "Upstream-Name: orvane\n"
+      "\n"
+      "Files: *\n"
+      "Copyright: ${ORVANE_COPYRIGHT_HOLDER}\n"
+      "License: Expat\n")
+  set(ORVANE_IN_BODY OFF)
+  foreach(line IN LISTS ORVANE_LICENSE_BODY)
+    if(line STREQUAL "" AND NOT ORVANE_IN_BODY)
+      continue()  # the blank line after the copyright line
+    endif()
+    set(ORVANE_IN_BODY ON)
+    if(line STREQUAL "")
+      string(APPEND ORVANE_COPYRIGHT_TEXT " .\n")
+    else()
+      string(APPEND ORVANE_COPYRIGHT_TEXT " ${line}\n")
+    endif()
+  endforeach()
+  string(JOIN "" ORVANE_COPYRIGHT_TEXT ${ORVANE_COPYRIGHT_TEXT})
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/packaging/copyright CONTENT "${ORVANE_COPYRIGHT_TEXT}")
+
+  install(FILES ${ORVANE_README} ${ORVANE_GUIDE} ${PROJECT_BINARY_DIR}/packaging/copyright
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${ORVANE_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+          RENAME orvane)
+
+  # --strip (and CPack's stripping) drops the symbols; the .comment section of
+  # compiler version strings goes too. This rule runs after the binary's, as
+  # install rules run in the order their directories were added.
+  if(CMAKE_OBJCOPY)
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:orvane>\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+      endif()")
+  endif()
 endif()
 
 set(CPACK_PACKAGE_NAME orvane)
@@ -44,9 +118,21 @@ set(CPACK_PACKAGE_VERSION ${ORVANE_VERSION_TEXT})
 set(CPACK_PACKAGE_VENDOR "orvane")
 set(CPACK_PACKAGE_CONTACT "orvane maintainers <maintainers@orvane.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert autoload images to config text and back")
-set(CPACK_PACKAGE_DESCRIPTION
-    "orvane converts between an autoload image (shift bytes, a 32-bit header ID, 8-byte entries of two little-endian words and an end marker) and the config text people read and edit.")
+# Lines within 80 columns; the Debian generator indents them and writes an empty
+# line as " .".
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "orvane converts, in both directions, between an autoload image and the"
+  "config text that people read and edit. An autoload image is a binary file:"
+  "shift bytes, a 32-bit header ID, 8-byte entries of two little-endian words"
+  "and the end marker 0xFFFFFFFF. The config text gives one entry per line,"
+  "as {0x00000010,[0x12345678]}, and ends the last one with a semicolon."
+  ""
+  "Firmware and hardware engineers run it by hand and from build scripts,"
+  "which can rely on its console messages, its exit status and the exact"
+  "bytes it writes. A refused text is shown with a diagnostic trace of where"
+  "and why, and leaves an existing output file untouched.")
 set(CPACK_RESOURCE_FILE_README ${ORVANE_README})
+set(CPACK_RESOURCE_FILE_LICENSE ${ORVANE_LICENSE})
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
@@ -67,6 +153,12 @@ else()
   if(ORVANE_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   endif()
+  # The lintian override belongs to the .deb only: added to CPack's staging tree
+  # for that generator.
+  set(ORVANE_LINTIAN_OVERRIDES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/deb-extras.cmake.in
+                 ${PROJECT_BINARY_DIR}/packaging/deb-extras.cmake @ONLY)
+  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/packaging/deb-extras.cmake)
 endif()
 
 include(CPack)

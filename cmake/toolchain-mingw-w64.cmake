@@ -1,6 +1,7 @@
 # Cross-building orvane.exe for 64-bit Windows with MinGW-w64 (Debian's
 # g++-mingw-w64-x86-64-posix):
-#   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake -DORVANE_TESTS=OFF
+#   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake
+# (a cross build leaves the tests off by itself).
 # The posix-thread flavour is the one whose libstdc++ has the full <filesystem>
 # and threading support. Everything is linked statically, so orvane.exe runs with
 # no DLL beside it.

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Applies .clang-format to the C++ sources in place: src/ and tests/, and fuzz/
 # and bench/ when they exist. CI checks the same set with --dry-run --Werror
-# (.ci/steps/30-format-and-tidy.sh).
+# (.ci/steps/30-format-and-tidy.sh), with the same pinned major.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+clang_format=clang-format-14
 
-if ! command -v clang-format >/dev/null 2>&1; then
-    echo "clang-format is missing: apt-get install -y clang-format" >&2
+if ! command -v "$clang_format" >/dev/null 2>&1; then
+    echo "$clang_format is missing: apt-get install -y $clang_format" >&2
     exit 1
 fi
 
@@ -20,5 +21,5 @@ if ((${#files[@]} == 0)); then
     echo "no sources to format"
     exit 0
 fi
-clang-format -i --style=file "${files[@]}"
+"$clang_format" -i --style=file "${files[@]}"
 echo "formatted ${#files[@]} files"

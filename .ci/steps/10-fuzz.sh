@@ -21,8 +21,9 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 fi
 
+rm -rf "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DORVANE_FUZZ=ON -DORVANE_TESTS=OFF
+    -DORVANE_FUZZ=ON -DBUILD_TESTING=OFF
 cmake --build "$build" -j"$(nproc)"
 
 artifacts="$root/$build/artifacts"

@@ -18,13 +18,14 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 fi
 
+rm -rf "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_STATIC=OFF
 cmake --build "$build" -j"$(nproc)"
 
 logs=$(realpath "$build")/valgrind-logs
 rm -rf "$logs" && mkdir -p "$logs"
 export ORVANE_E2E_COMMAND="valgrind --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect,possible --track-fds=no -q --log-file=$logs/run.%p.log orvane"
-ctest --test-dir "$build" -j"$(nproc)" --output-on-failure
+ctest --test-dir "$build" -j"$(nproc)" --output-on-failure --no-tests=error
 
 # Belt and braces: any report at all fails the step, even one that did not
 # change an exit status.

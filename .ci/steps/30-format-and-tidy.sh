@@ -3,11 +3,17 @@
 # (.clang-tidy) over src/ with the compile commands of a build of its own.
 # Fails on any formatting difference or tidy finding; tools/format.sh fixes the
 # first kind.
+# The tool majors are pinned: a newer clang-format lays out the same code
+# differently, and the check must not flip when the distribution upgrades.
+# tools/format.sh uses the same major.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+clang_major=14
+clang_format=clang-format-$clang_major
+clang_tidy=clang-tidy-$clang_major
 
 missing=()
-for pkg in clang-format clang-tidy cmake g++ ninja-build libgtest-dev; do
+for pkg in "$clang_format" "$clang_tidy" cmake g++ ninja-build; do
     dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
 done
 if ((${#missing[@]})); then
@@ -15,7 +21,7 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 fi
 
-echo "-- clang-format $(clang-format --version | grep -oE '[0-9]+\.[0-9.]+' | head -1)"
+echo "-- $clang_format $("$clang_format" --version | grep -oE '[0-9]+\.[0-9.]+' | head -1)"
 dirs=()
 for d in src tests fuzz bench; do
     [[ -d "$d" ]] && dirs+=("$d")
@@ -24,7 +30,7 @@ mapfile -d '' sources < <(find "${dirs[@]}" -type f \( -name '*.cpp' -o -name '*
 status=0
 unformatted=()
 for f in "${sources[@]}"; do
-    clang-format --dry-run --Werror --style=file "$f" >/dev/null 2>&1 || unformatted+=("$f")
+    "$clang_format" --dry-run --Werror --style=file "$f" >/dev/null 2>&1 || unformatted+=("$f")
 done
 if ((${#unformatted[@]})); then
     printf '   not formatted: %s\n' "${unformatted[@]}" >&2
@@ -34,15 +40,16 @@ else
     echo "   ${#sources[@]} files formatted as .clang-format asks"
 fi
 
-echo "-- clang-tidy $(clang-tidy --version | grep -oE '[0-9]+\.[0-9.]+' | head -1)"
+echo "-- $clang_tidy $("$clang_tidy" --version | grep -oE '[0-9]+\.[0-9.]+' | head -1)"
 build=build-tidy
-cmake -S . -B "$build" -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DORVANE_TESTS=OFF >/dev/null
+rm -rf "$build"
+cmake -S . -B "$build" -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBUILD_TESTING=OFF >/dev/null
 # The generated version header must exist before tidy reads the sources.
 cmake --build "$build" -j"$(nproc)" >/dev/null
 mapfile -d '' units < <(find src -type f -name '*.cpp' -print0 | sort -z)
 failed=0
 printf '%s\0' "${units[@]}" |
-    xargs -0 -P"$(nproc)" -n1 clang-tidy -p "$build" --quiet >"$build/tidy.log" 2>&1 || failed=1
+    xargs -0 -P"$(nproc)" -n1 "$clang_tidy" -p "$build" --quiet >"$build/tidy.log" 2>&1 || failed=1
 if ((failed)) || grep -qE '(warning|error):' "$build/tidy.log"; then
     cat "$build/tidy.log"
     echo "clang-tidy found problems in src/" >&2

@@ -25,8 +25,10 @@ wine_loader=/usr/lib/wine/wine64
 wine_server=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 
 echo "-- cross-building orvane.exe (MinGW-w64, static, warnings are errors)"
+# A cross build leaves the tests off by itself.
+rm -rf "$win_build"
 cmake -S . -B "$win_build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64.cmake" \
-    -DORVANE_TESTS=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror
 cmake --build "$win_build" -j"$jobs"
 exe=$root/$win_build/src/orvane.exe
 [[ -f "$exe" ]] || { echo "no $exe after the cross build" >&2; exit 1; }
