@@ -86,9 +86,10 @@ public:
         entry_position_ = position;
         token_len_ = 0;
         field_index_ = 2;
-        write_le32(field0.value, words_.data() + words_used_);
-        write_le32(field1.value, words_.data() + words_used_ + kWordSize);
-        words_used_ += kEntrySize;
+        const std::size_t used = words_used_;
+        write_le32(field0.value, words_.data() + used);
+        write_le32(field1.value, words_.data() + used + kWordSize);
+        words_used_ = used + kEntrySize;
         keep_room();
         return false;
     }
