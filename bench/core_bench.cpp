@@ -1,8 +1,8 @@
 // In-process throughput on max-size inputs, in bytes of input per second:
 // text-mode loading (with comment blanking) of a 20480-byte config text, its
-// scan and compilation, and the dump of a 20480-byte image of 2559 entries.
-// Each run also reports how many heap allocations it made ("allocs"): the core
-// allocates nothing per character or per entry.
+// scan and compilation (on the scan's fast paths and on its reference), and the dump of a 20480-byte image of 2559
+// entries. Each run also reports how many heap allocations it made ("allocs"): the core allocates nothing per character
+// or per entry.
 
 #include <benchmark/benchmark.h>
 
@@ -127,7 +127,8 @@ void LoadText(benchmark::State& state) {
 }
 BENCHMARK(LoadText);
 
-void ScanAndCompile(benchmark::State& state) {
+// With the scan's fast paths, and with its reference path alone for scale.
+void ScanAndCompile(benchmark::State& state, ScanPaths paths) {
     const std::string text = max_text();
     auto buffer = std::make_unique<LoadBuffer>();
     std::size_t loaded = 0;
@@ -140,7 +141,7 @@ void ScanAndCompile(benchmark::State& state) {
     const long before = g_allocations.load();
     for (auto _ : state) {
         image.clear();
-        if (!compile_config(settings, {buffer->bytes.data(), buffer->file_size}, image, null_console())) {
+        if (!compile_config(settings, {buffer->bytes.data(), buffer->file_size}, image, null_console(), paths)) {
             state.SkipWithError("the text was refused");
             break;
         }
@@ -148,7 +149,8 @@ void ScanAndCompile(benchmark::State& state) {
     }
     report(state, before);
 }
-BENCHMARK(ScanAndCompile);
+BENCHMARK_CAPTURE(ScanAndCompile, fast, ScanPaths::fast);
+BENCHMARK_CAPTURE(ScanAndCompile, reference, ScanPaths::reference);
 
 void Dump(benchmark::State& state) {
     const std::vector<std::uint8_t> image = max_image();

@@ -29,22 +29,26 @@ cmake --build "$build" -j"$(nproc)"
 artifacts="$root/$build/artifacts"
 rm -rf "$artifacts" && mkdir -p "$artifacts"
 
+# The seeds (and dictionary) of a target that shares another's input format.
+declare -A seeds_of=([scan_paths]=config_text)
+
 # One target: its working corpus grows in a scratch directory, the seeds stay
 # as they are. Gives non-zero on a finding.
 fuzz_one() {
     local target=$1 corpus status=0
+    local seeds=${seeds_of[$target]:-$target}
     corpus=$(mktemp -d)
     local dict=()
-    [[ -f fuzz/$target.dict ]] && dict=(-dict="$root/fuzz/$target.dict")
+    [[ -f fuzz/$seeds.dict ]] && dict=(-dict="$root/fuzz/$seeds.dict")
     "$build/fuzz/${target}_fuzzer" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$artifacts/$target-" "$corpus" "$root/fuzz/corpus/$target" \
+        -print_final_stats=1 -artifact_prefix="$artifacts/$target-" "$corpus" "$root/fuzz/corpus/$seeds" \
         >"$artifacts/$target.log" 2>&1 || status=1
     rm -rf "$corpus"
     if compgen -G "$artifacts/$target-*" >/dev/null; then status=1; fi
     return "$status"
 }
 
-targets=(config_text image command)
+targets=(config_text image command scan_paths)
 declare -A pids
 if (($(nproc) >= 4)); then
     echo "-- ${targets[*]}: ${seconds} s each, side by side"

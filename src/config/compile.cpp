@@ -79,6 +79,20 @@ public:
         return value_end();
     }
 
+    // The entry's events one by one would end here: both values written, no
+    // token left, and entry_end passes with both fields there.
+    bool whole_entry(std::int32_t position, const Number& field0, const Number& field1) override {
+        entry_position_ = position;
+        token_len_ = 0;
+        field_index_ = 2;
+        const std::size_t used = words_used_;
+        write_le32(field0.value, words_.data() + used);
+        write_le32(field1.value, words_.data() + used + kWordSize);
+        words_used_ = used + kEntrySize;
+        keep_room();
+        return false;
+    }
+
     // An entry with field 0 alone would drop a value and shift every later entry.
     bool entry_end() override {
         if (field_index_ != 1) return false;
@@ -107,11 +121,16 @@ private:
     }
 
     // The values' words gather in a small block on their way to the image: one
-    // write per block instead of one per value.
+    // write per block instead of one per value. The block always has room for
+    // a whole entry, so a value is written before anything is tested.
     void put_word(std::uint32_t word) {
-        if (words_used_ == words_.size()) flush_words();
         write_le32(word, words_.data() + words_used_);
         words_used_ += kWordSize;
+        keep_room();
+    }
+
+    void keep_room() {
+        if (words_used_ + kEntrySize > words_.size()) flush_words();
     }
 
     bool refuse(const char* message) {
@@ -133,11 +152,12 @@ private:
 
 }  // namespace
 
-bool compile_config(const ImageSettings& settings, TextView text, ByteSink& image, std::FILE* console) {
+bool compile_config(const ImageSettings& settings, TextView text, ByteSink& image, std::FILE* console,
+                    ScanPaths paths) {
     write_shift_bytes(image, settings.offset_u32, settings.fill_byte);
     write_word(image, settings.header_ID);
     Compiler compiler(image, console);
-    const ScanResult scan = scan_config(text, compiler, console);
+    const ScanResult scan = scan_config(text, compiler, console, paths);
     compiler.flush_words();
     write_word(image, kEndMarker);
     return scan.syntax_ok && !compiler.refused();

@@ -19,6 +19,9 @@ struct ImageSettings {
 
 // Writes the whole image for `text` into `image` (the end marker also after a
 // refused text) and prints the diagnostics. Gives whether the text was accepted.
-bool compile_config(const ImageSettings& settings, TextView text, ByteSink& image, std::FILE* console);
+// `paths` chooses the scan's ways through the text; the image and the messages
+// are the same either way.
+bool compile_config(const ImageSettings& settings, TextView text, ByteSink& image, std::FILE* console,
+                    ScanPaths paths = ScanPaths::fast);
 
 }  // namespace orvane

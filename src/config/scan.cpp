@@ -50,6 +50,31 @@ constexpr std::array<std::uint16_t, 256> make_class_table() {
 
 constexpr std::array<std::uint16_t, 256> kClassOf = make_class_table();
 
+// The value of each hexadecimal digit, and 2^32 for every other byte.
+constexpr std::array<std::uint64_t, 256> kFlaggedHexDigits = [] {
+    std::array<std::uint64_t, 256> values{};
+    for (std::size_t c = 0; c < values.size(); ++c) {
+        values[c] = kHexDigitValues[c] == kNotHexDigit ? std::uint64_t{1} << 32 : kHexDigitValues[c];
+    }
+    return values;
+}();
+
+// `count` bytes of the text as one number, the first byte lowest, to compare
+// several characters at once with text_bytes of the characters expected.
+template <int count>
+std::uint32_t bytes_at(const std::uint8_t* p) {
+    std::uint32_t bytes = 0;
+    for (int k = count - 1; k >= 0; --k) bytes = bytes << 8 | p[k];
+    return bytes;
+}
+
+template <std::size_t size>
+constexpr std::uint32_t text_bytes(const char (&text)[size]) {
+    std::uint32_t bytes = 0;
+    for (std::size_t k = size - 1; k-- > 0;) bytes = bytes << 8 | static_cast<std::uint8_t>(text[k]);
+    return bytes;
+}
+
 // Where a check's position starts.
 enum class From {
     text_start,    // position 0
@@ -100,9 +125,9 @@ constexpr std::array<Check, 17> kChecks = {{
 
 class Scanner {
 public:
-    Scanner(TextView text, ScanEvents& events, std::FILE* console)
+    Scanner(TextView text, ScanEvents& events, std::FILE* console, ScanPaths paths)
         : text_(text), size_(static_cast<std::int32_t>(text.size < kLoadLimit ? text.size : kLoadLimit)),
-          events_(events), console_(console) {}
+          events_(events), console_(console), fast_(paths == ScanPaths::fast) {}
 
     ScanResult run() {
         const std::uint8_t* bytes = text_.bytes;
@@ -182,9 +207,10 @@ private:
     }
 
     // Adds the hexadecimal digits from `p` on to `value` (only the last eight
-    // stay) and gives where they end. One bound check per four digits: a value
-    // usually has eight.
+    // stay) and gives where they end. A value usually has eight, read at once;
+    // then one bound check per four digits.
     static const std::uint8_t* hex_digits(const std::uint8_t* p, const std::uint8_t* end, std::uint32_t& value) {
+        if (end - p >= 8 && eight_hex_digits(p, value)) p += 8;
         for (; end - p >= 4; p += 4) {
             for (int k = 0; k < 4; ++k) {
                 const std::uint32_t digit = kHexDigitValues[p[k]];
@@ -196,6 +222,18 @@ private:
         return p;
     }
 
+    // Eight digits from `p` on, without a test per digit: a byte that is no
+    // hexadecimal digit adds a bit above the 32 that eight digits fill, and the
+    // shifts of the later digits keep it there. Gives false (and leaves `value`)
+    // when one is not.
+    static bool eight_hex_digits(const std::uint8_t* p, std::uint32_t& value) {
+        std::uint64_t number = 0;
+        for (int k = 0; k < 8; ++k) number = number << 4 | kFlaggedHexDigits[p[k]];
+        if ((number >> 32) != 0) return false;
+        value = static_cast<std::uint32_t>(number);
+        return true;
+    }
+
     // Hands a plain value over with its value end, which is due at once at the
     // "," that closes field 0 and after the forward check at a "]"; the scan
     // goes on after that character.
@@ -204,6 +242,98 @@ private:
         i_ = plain.close;
         if (text_.bytes[i_] == ']') check<8>();
         stopped_ = events_.number_end(text_.bytes + from, static_cast<std::size_t>(i_ - from), plain.value);
+    }
+
+    // An entry in the shape the dump writes: "{", a plain value, ",[", a plain
+    // value, "]}", then "," with blanks up to the next "{", or ";" with blanks
+    // and NUL up to the end of text. At its "{" (the text sound, no entry open,
+    // checks 10 and 12 made) every check the entry meets passes: the value
+    // checks as for any plain value, check 3 on the "," right before the "[",
+    // check 8 on the "}" right after the "]", check 9 back over the value to
+    // the "[", check 11 on the "," or ";", and check 1 or 2 on what follows;
+    // the next "{" then meets no check 10 (the value cleared `first_brace`) and
+    // passes check 12 back over the blanks to the ",".
+    struct WholeEntry {
+        ScanEvents::Number field0;
+        ScanEvents::Number field1;
+        std::int32_t separator;  // the "," or ";" after the "}"
+        std::int32_t next;       // the next entry's "{"; 0 after a ";"
+    };
+
+    bool whole_entry_at(std::int32_t open, WholeEntry& entry) const {
+        if (!dump_line_at(open, entry) && !plain_entry_at(open, entry)) return false;
+        const std::int32_t separator = entry.separator;
+        const std::uint8_t* const bytes = text_.bytes;
+        if (bytes[separator] == ',') {
+            // The dump puts one LF between entries.
+            if (separator + 2 < size_ && bytes[separator + 1] == '\n' && bytes[separator + 2] == '{') {
+                entry.next = separator + 2;
+                return true;
+            }
+            const std::int32_t next = skip_on<true>(separator + 1, kBlank);
+            if (next >= size_ || bytes[next] != '{') return false;
+            entry.next = next;
+            return true;
+        }
+        entry.next = 0;
+        return bytes[separator] == ';' && skip_on<true>(separator + 1, kBlank | kNul) == size_;
+    }
+
+    // "{0x", eight hexadecimal digits, ",[0x", eight more, "]}": the dump's own
+    // entry, whose values are plain ones, found at fixed places.
+    bool dump_line_at(std::int32_t open, WholeEntry& entry) const {
+        constexpr std::int32_t kLine = 26;  // up to the "," or ";" after the "}"
+        if (size_ - open < kLine) return false;
+        const std::uint8_t* const p = text_.bytes + open;
+        // 'X' | 0x20 is 'x', and no other byte gives 'x' so.
+        if ((bytes_at<2>(p + 1) | 0x2000u) != text_bytes("0x") ||
+            (bytes_at<4>(p + 11) | 0x20000000u) != text_bytes(",[0x") || bytes_at<2>(p + 23) != text_bytes("]}")) {
+            return false;
+        }
+        std::uint32_t field0 = 0;
+        std::uint32_t field1 = 0;
+        if (!eight_hex_digits(p + 3, field0) || !eight_hex_digits(p + 15, field1)) return false;
+        entry.field0 = {p + 1, 10, field0};
+        entry.field1 = {p + 13, 10, field1};
+        entry.separator = open + 25;
+        return true;
+    }
+
+    // Any other entry of two plain values, "{" value ",[" value "]}".
+    bool plain_entry_at(std::int32_t open, WholeEntry& entry) const {
+        const PlainValue field0 = plain_value(open + 1, ',');
+        if (field0.close == 0 || field0.close + 1 >= size_ || text_.bytes[field0.close + 1] != '[') return false;
+        const PlainValue field1 = plain_value(field0.close + 2, ']');
+        if (field1.close == 0 || field1.close + 2 >= size_ || text_.bytes[field1.close + 1] != '}') return false;
+        entry.field0 = number(open + 1, field0);
+        entry.field1 = number(field0.close + 2, field1);
+        entry.separator = field1.close + 2;
+        return true;
+    }
+
+    ScanEvents::Number number(std::int32_t from, const PlainValue& plain) const {
+        return {text_.bytes + from, static_cast<std::size_t>(plain.close - from), plain.value};
+    }
+
+    // Takes whole entries from the "{" at `i_` on. Gives true when the scan is
+    // done with them (stopped, or the last entry taken: the general loop then
+    // only passes over blanks); false when the "{" at `i_`, maybe one further
+    // on, has another shape and goes through the checks.
+    bool whole_entries() {
+        WholeEntry entry{};
+        while (whole_entry_at(i_, entry)) {
+            first_brace_ = false;
+            if (events_.whole_entry(i_, entry.field0, entry.field1)) {
+                stopped_ = true;
+                return true;
+            }
+            if (entry.next == 0) {
+                i_ = entry.separator;
+                return true;
+            }
+            i_ = entry.next;
+        }
+        return false;
     }
 
     // Gives false when the scan must end at once ("Error !!!").
@@ -234,6 +364,10 @@ private:
     // A token character and those right after it that would each be one too are
     // handed over at once; the scan goes on at the last of them.
     void token_run() {
+        if (!fast_) {
+            events_.token_char(text_.bytes[i_]);
+            return;
+        }
         const std::int32_t end = skip_on<false>(i_ + 1, kTokenStop);
         events_.token_chars(text_.bytes + i_, static_cast<std::size_t>(end - i_));
         i_ = end - 1;
@@ -246,6 +380,7 @@ private:
             check<10>();
         }
         if (syntax_ok_) check<12>();
+        if (fast_ && syntax_ok_ && !in_entry_ && whole_entries()) return;
         const PlainValue plain = value_checks<13, 14, 15, 16>(',');
         // Another "{" inside an open entry closes that entry first.
         if (in_entry_ && syntax_ok_ && events_.entry_end()) {
@@ -286,7 +421,7 @@ private:
     template <int run_check, int digit_check, int hex_check, int decimal_check>
     PlainValue value_checks(std::uint8_t close) {
         if (!syntax_ok_) return {};
-        const PlainValue plain = plain_value(i_ + 1, close);
+        const PlainValue plain = fast_ ? plain_value(i_ + 1, close) : PlainValue{};
         if (plain.close != 0) {
             first_brace_ = false;
             return plain;
@@ -362,12 +497,13 @@ private:
     bool in_entry_ = false;
     bool first_brace_ = true;
     bool stopped_ = false;
+    bool fast_;
 };
 
 }  // namespace
 
-ScanResult scan_config(TextView text, ScanEvents& events, std::FILE* console) {
-    return Scanner(text, events, console).run();
+ScanResult scan_config(TextView text, ScanEvents& events, std::FILE* console, ScanPaths paths) {
+    return Scanner(text, events, console, paths).run();
 }
 
 }  // namespace orvane

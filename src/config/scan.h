@@ -44,6 +44,24 @@ public:
     // The open entry is closed, by its "}" or by the "{" of another entry, while
     // the text is still sound. Gives true to stop the scan.
     virtual bool entry_end() = 0;
+    // A value the scan has read: its characters and what number reading gives
+    // for them.
+    struct Number {
+        const std::uint8_t* chars;
+        std::size_t count;
+        std::uint32_t value;
+    };
+    // A whole entry whose checks the scan knows to pass, its "{" at `position`
+    // and no other entry open: the same as entry_start, number_end for field 0,
+    // bracket_open, number_end for field 1 and entry_end, stopping at the first
+    // of them that asks to. Gives true to stop the scan.
+    virtual bool whole_entry(std::int32_t position, const Number& field0, const Number& field1) {
+        entry_start(position);
+        if (number_end(field0.chars, field0.count, field0.value)) return true;
+        bracket_open();
+        if (number_end(field1.chars, field1.count, field1.value)) return true;
+        return entry_end();
+    }
     // The text ended while an entry was still open and the text still sound.
     virtual void text_ended_in_entry() = 0;
 
@@ -56,6 +74,13 @@ struct ScanResult {
     bool stopped;    // the events asked to stop
 };
 
-ScanResult scan_config(TextView text, ScanEvents& events, std::FILE* console);
+// Which ways through the scan may be taken. The fast paths take the shapes most
+// texts are made of (whole entries as the dump writes them, plain values, runs
+// of token characters) in one step; the reference makes every check one by one
+// and raises every token character on its own. Both give the same traces,
+// events and verdict for every text.
+enum class ScanPaths { fast, reference };
+
+ScanResult scan_config(TextView text, ScanEvents& events, std::FILE* console, ScanPaths paths = ScanPaths::fast);
 
 }  // namespace orvane

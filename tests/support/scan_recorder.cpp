@@ -29,6 +29,11 @@ bool ScanRecorder::number_end(const std::uint8_t* chars, std::size_t count, std:
     return ++values_ == stop_at_value;
 }
 
+bool ScanRecorder::whole_entry(std::int32_t position, const Number& field0, const Number& field1) {
+    if (mark_entries) events += "<W>";
+    return ScanEvents::whole_entry(position, field0, field1);
+}
+
 bool ScanRecorder::entry_end() {
     events += "<E>";
     return stop_at_entry_end;

@@ -18,12 +18,15 @@ public:
     // (checked against number reading); otherwise it is recorded as the token
     // characters and "<V>", as the checks one by one would give it.
     bool mark_numbers = false;
+    // Show an entry taken in one step as "<W>" before its events.
+    bool mark_entries = false;
 
     void entry_start(std::int32_t position) override;
     void bracket_open() override;
     void token_char(std::uint8_t c) override;
     bool value_end() override;
     bool number_end(const std::uint8_t* chars, std::size_t count, std::uint32_t value) override;
+    bool whole_entry(std::int32_t position, const Number& field0, const Number& field1) override;
     bool entry_end() override;
     void text_ended_in_entry() override;
 

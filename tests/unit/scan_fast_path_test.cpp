@@ -1,8 +1,8 @@
 // Values the scan reads in one pass (a digit run, or 0x and hex digits, right
-// between the opening character and its "," or "]") against those that go
-// through the checks one by one: the events, traces and image must be those of
-// the checks either way, and a value read in one pass must be the value number
-// reading gives for its characters.
+// between the opening character and its "," or "]") and whole entries it takes
+// in one step, against those that go through the checks one by one: the
+// events, traces and image must be those of the checks either way, and a value
+// read in one pass must be the value number reading gives for its characters.
 
 #include <gtest/gtest.h>
 
@@ -146,6 +146,125 @@ TEST(ScanFastPath, CompilesAsNumberReadingDoes) {
         EXPECT_EQ(std::string(sink.bytes().begin(), sink.bytes().end()), c.image) << c.name;
         EXPECT_EQ(console.text(), c.console) << c.name;
         EXPECT_EQ(accepted, c.accepted) << c.name;
+    }
+}
+
+// Whole entries taken in one step, and the shapes next to them that must go
+// through the checks: each text, comments blanked as loading does, gives the
+// same events, traces, verdict, image and messages on both paths; `whole` is
+// how many entries the fast path took in one step.
+struct PathCase {
+    const char* name;
+    std::string text;
+    int whole;
+    std::uint32_t size = 0;  // the file size when it differs from the characters
+    int stop_at_value = 0;
+};
+
+struct PathRun {
+    std::string events;
+    std::string console;
+    bool syntax_ok;
+    bool stopped;
+    std::string image;
+    std::string messages;
+    bool accepted;
+};
+
+PathRun run_path(const LoadBuffer& buffer, std::uint32_t size, const PathCase& c, ScanPaths paths, bool mark) {
+    test::ScanRecorder recorder;
+    recorder.mark_entries = mark;
+    recorder.stop_at_value = c.stop_at_value;
+    test::ConsoleCapture console;
+    const ScanResult scan = scan_config({buffer.bytes.data(), size}, recorder, console.file(), paths);
+    MemorySink sink;
+    test::ConsoleCapture messages;
+    const bool accepted = compile_config(kDefaults, {buffer.bytes.data(), size}, sink, messages.file(), paths);
+    return {recorder.events,
+            console.text(),
+            scan.syntax_ok,
+            scan.stopped,
+            std::string(sink.bytes().begin(), sink.bytes().end()),
+            messages.text(),
+            accepted};
+}
+
+int count_whole(const std::string& events) {
+    int count = 0;
+    for (std::size_t at = events.find("<W>"); at != std::string::npos; at = events.find("<W>", at + 1)) ++count;
+    return count;
+}
+
+TEST(ScanFastPath, WholeEntriesAndTheShapesBesideThem) {
+    const std::string line = "{0x00000010,[0x12345678]}";
+    const std::string filler(kLoadLimit - line.size() - 1, ' ');
+    const PathCase cases[] = {
+        {"the dump's line", line + ";\n", 1},
+        {"dump lines with LF", line + ",\n" + line + ",\n" + line + ";\n", 3},
+        {"upper-case X, mixed-case digits", "{0X0000001f,[0xABCDEFab]};", 1},
+        {"plain values of other lengths", "{1,[2]},\n{0x1F,[0]},\n{0x,[12345]};", 3},
+        {"no blank between entries", "{1,[2]},{3,[4]};", 2},
+        {"spaces and newlines between entries", "{1,[2]}, \n\n  {3,[4]};  \n ", 2},
+        {"a comment after the comma", "{1,[2]}, # the first\n{3,[4]};# the last", 2},
+        {"NUL after the ';' up to the size", "{1,[2]};\n", 1, 14},
+        {"a very long value", "{0x" + std::string(40, '0') + "1,[" + std::string(30, '9') + "]};", 1},
+        {"a space at position 0", " {1,[2]};", 1},
+        {"a newline, then spaces, at the start", "\n  {1,[2]};", 1},
+        {"the entry ends at the last position", filler + line + ";", 1},
+        // Handed over at the first entry.
+        {"a blank after the '{'", "{ 1,[2]};", 0},
+        {"a blank before the ','", "{1 ,[2]};", 0},
+        {"a newline after the ','", "{1,\n[2]};", 0},
+        {"a blank before the ']'", "{1,[2 ]};", 0},
+        {"a blank between ']' and '}'", "{1,[2] };", 0},
+        {"a blank between '}' and ','", "{1,[2]} ,{3,[4]};", 1},
+        {"a tab inside", "{1,\t[2]};", 0},
+        {"a tab between entries", "{1,[2]},\t{3,[4]};", 0},
+        {"a CR after the '}'", "{1,[2]}\r;", 0},
+        {"a CR between entries", "{1,[2]},\r\n{3,[4]};", 0},
+        {"a comment inside", "{1#,[2]};\n", 0},
+        {"a missing ']'", "{1,[2};", 0},
+        {"a missing '['", "{1,2]};", 0},
+        {"no brackets", "{0x1,0x2};", 0},
+        {"a letter in the dump's digits", "{0x0000001G,[0x12345678]};", 0},
+        {"nine digits in the dump's shape", "{0x000000010,[0x1234567]};", 1},
+        {"a refused value", "{5x1F,[0x1]};", 0},
+        {"a third field", "{1,2,[3]};", 0},
+        {"another entry inside", "{0x1,{0x2,[0x3]}};", 0},
+        {"a letter before the first '{'", "x{1,[2]};", 0},
+        {"'}' first", "}{0x1,[0x2]};", 0},
+        {"something after the ';'", "{1,[2]}; x", 0},
+        {"the text ends after the ','", line + ",", 0},
+        {"the text ends after the '}'", line, 0},
+        {"the size ends inside the entry", line + ";", 0, 20},
+        {"the size ends right after the ';'", line + ";x", 1, 26},
+        {"the text ends after the separator's blanks", line + ",\n  ", 0},
+        // Handed over later on: the first entry is taken, then the checks go on.
+        {"a blank in the second entry", "{1,[2]},\n{ 3,[4]};", 1},
+        {"a trace in the second entry", "{1,[2]},\n{3,[4]x};", 1},
+        {"a refused value in the second entry", "{1,[2]},\n{0x1G,[4]};", 1},
+        {"after a text that began with a letter", "a{1,[2]},\n{3,[4]};", 0},
+        {"a second '{' at the first_brace check", " x\n{1,[2]},\n{3,[4]};", 0},
+        // Stopped by the listener inside an entry taken in one step.
+        {"stop at field 0", line + ",\n" + line + ";", 2, 0, 3},
+        {"stop at field 1", line + ",\n" + line + ";", 1, 0, 2},
+    };
+    for (const PathCase& c : cases) {
+        LoadBuffer buffer;
+        std::copy(c.text.begin(), c.text.end(), buffer.bytes.begin());
+        blank_comments(buffer.bytes.data(), kLoadLimit);
+        const std::uint32_t size = c.size != 0 ? c.size : static_cast<std::uint32_t>(c.text.size());
+        const PathRun fast = run_path(buffer, size, c, ScanPaths::fast, false);
+        const PathRun reference = run_path(buffer, size, c, ScanPaths::reference, false);
+        EXPECT_EQ(fast.events, reference.events) << c.name;
+        EXPECT_EQ(fast.console, reference.console) << c.name;
+        EXPECT_EQ(fast.syntax_ok, reference.syntax_ok) << c.name;
+        EXPECT_EQ(fast.stopped, reference.stopped) << c.name;
+        EXPECT_EQ(fast.image, reference.image) << c.name;
+        EXPECT_EQ(fast.messages, reference.messages) << c.name;
+        EXPECT_EQ(fast.accepted, reference.accepted) << c.name;
+        EXPECT_EQ(count_whole(run_path(buffer, size, c, ScanPaths::fast, true).events), c.whole) << c.name;
+        EXPECT_EQ(count_whole(run_path(buffer, size, c, ScanPaths::reference, true).events), 0) << c.name;
     }
 }
 
