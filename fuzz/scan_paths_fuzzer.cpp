@@ -20,7 +20,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "cli/numbers.h"
+#include "base/numbers.h"
 #include "round_trip.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/numbers.h"
+#include "config/comments.h"
 #include "config/compile.h"
 #include "config/scan.h"
 #include "io/load.h"
