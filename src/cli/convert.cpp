@@ -1,6 +1,7 @@
 #include "cli/convert.h"
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "base/byte_sink.h"
@@ -14,8 +15,9 @@ namespace {
 constexpr int kFailed = -1;
 
 // Publishes bytes to a name that `publication` has opened; prints the failure line.
-bool commit(Publication& publication, const char* name, const std::vector<std::uint8_t>& bytes, std::FILE* console) {
-    if (publication.commit(bytes.data(), bytes.size())) return true;
+bool commit(Publication& publication, const char* name, const std::uint8_t* bytes, std::size_t size,
+            std::FILE* console) {
+    if (publication.commit(bytes, size)) return true;
     std::fprintf(console, "The %s file can't write.\n", name);
     return false;
 }
@@ -27,7 +29,7 @@ bool publish(const char* name, const std::vector<std::uint8_t>& bytes, std::FILE
         std::fprintf(console, "The %s file can't open.\n", name);
         return false;
     }
-    return commit(output, name, bytes, console);
+    return commit(output, name, bytes.data(), bytes.size(), console);
 }
 
 // Room for the whole image: the shift bytes, the header ID, at most one word per
@@ -47,7 +49,7 @@ int run_compile(const CompileRequest& request, std::FILE* console) {
     }
     MemorySink image(image_capacity(request));
     const bool accepted = compile_config(request.settings, request.text, image, console);
-    if (!commit(temp, kTempImageName, image.bytes(), console)) return kFailed;
+    if (!commit(temp, kTempImageName, image.bytes().data(), image.bytes().size(), console)) return kFailed;
     if (!accepted) return kFailed;
     // An output that is the temporary image itself already holds the image.
     if (!same_file(request.output_filename, kTempImageName) &&
@@ -68,9 +70,10 @@ int run_dump(const DumpRequest& request, std::FILE* console) {
         std::fprintf(console, "The %s file can't open.\n", request.output_filename);
         return kFailed;
     }
-    MemorySink text(static_cast<std::size_t>(request.image.size / kEntrySize + 1) * kDumpLineLength);
-    dump_entries(request.image, request.offset_u32, text);
-    if (!commit(output, request.output_filename, text.bytes(), console)) return kFailed;
+    // Not cleared first: the dump writes every byte it hands on.
+    const std::unique_ptr<std::uint8_t[]> text(new std::uint8_t[dump_capacity(request.image, request.offset_u32)]);
+    const std::size_t length = dump_into(request.image, request.offset_u32, text.get());
+    if (!commit(output, request.output_filename, text.get(), length, console)) return kFailed;
     std::fputs("\nOkay!!\n", console);
     return 0;
 }

@@ -10,7 +10,7 @@ namespace orvane {
 
 struct RunState {
     RunSettings settings;
-    LoadBuffer load;
+    LoadBuffer load{LoadBuffer::ClearedByLoading{}};
 };
 
 // Runs the command line `argv` (argv[argc] is null) with `state` freshly made,

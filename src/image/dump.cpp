@@ -1,6 +1,7 @@
 #include "image/dump.h"
 
 #include <cstring>
+#include <vector>
 
 #include "image/layout.h"
 
@@ -8,8 +9,6 @@ namespace orvane {
 namespace {
 
 constexpr std::size_t kLineLength = kDumpLineLength;
-// Lines gather here on their way to the sink: one write per block of lines.
-constexpr std::size_t kLinesPerBlock = 64;
 
 // Formats "{0x%08lX,[0x%08lX]}" plus the closing "," or ";" and CR LF by hand: the
 // dump of a full image is thousands of lines, and this keeps it a plain copy,
@@ -44,31 +43,6 @@ void format_line(std::uint32_t field0, std::uint32_t field1, char closing, std::
     line[25] = static_cast<std::uint8_t>(closing);
 }
 
-// Lines built in a block, handed to the sink a block at a time.
-class LineBlock {
-public:
-    explicit LineBlock(ByteSink& text) : text_(text) {}
-    ~LineBlock() { flush(); }
-    LineBlock(const LineBlock&) = delete;
-    LineBlock& operator=(const LineBlock&) = delete;
-
-    void add(std::uint32_t field0, std::uint32_t field1, char closing) {
-        if (used_ == sizeof block_) flush();
-        format_line(field0, field1, closing, block_ + used_);
-        used_ += kLineLength;
-    }
-
-private:
-    void flush() {
-        if (used_ != 0) text_.write(block_, used_);
-        used_ = 0;
-    }
-
-    ByteSink& text_;
-    std::size_t used_ = 0;
-    std::uint8_t block_[kLinesPerBlock * kLineLength];  // written up to used_
-};
-
 }  // namespace
 
 bool header_accepted(ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID) {
@@ -76,23 +50,37 @@ bool header_accepted(ImageView image, std::uint32_t offset_u32, std::uint32_t he
     return read_le32(image.bytes) == header_ID;
 }
 
-void dump_entries(ImageView image, std::uint32_t offset_u32, ByteSink& text) {
+std::size_t dump_capacity(ImageView image, std::uint32_t offset_u32) {
+    const std::uint64_t position = static_cast<std::uint64_t>(offset_u32) + kHeaderSize;
+    if (position >= image.size) return 0;
+    return static_cast<std::size_t>((image.size - position) / kEntrySize + 1) * kLineLength;
+}
+
+std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* text) {
     // 64-bit, so a shift count near 2^32 lies beyond any file instead of wrapping.
     std::uint64_t position = static_cast<std::uint64_t>(offset_u32) + kHeaderSize;
+    std::uint8_t* line = text;
     bool ended = false;
-    LineBlock lines(text);
     for (;;) {
-        if (position >= image.size) return;
+        if (position >= image.size) break;
         if (image.size - position < kEntrySize || ended) {
-            lines.add(kEndMarker, kEndMarker, ';');
-            return;
+            format_line(kEndMarker, kEndMarker, ';', line);
+            line += kLineLength;
+            break;
         }
         const std::uint32_t field0 = read_le32(image.bytes + position);
         const std::uint32_t field1 = read_le32(image.bytes + position + kWordSize);
-        lines.add(field0, field1, ',');
+        format_line(field0, field1, ',', line);
+        line += kLineLength;
         ended = field0 == kEndMarker || field1 == kEndMarker;
         position += kEntrySize;
     }
+    return static_cast<std::size_t>(line - text);
+}
+
+void dump_entries(ImageView image, std::uint32_t offset_u32, ByteSink& text) {
+    std::vector<std::uint8_t> lines(dump_capacity(image, offset_u32));
+    text.write(lines.data(), dump_into(image, offset_u32, lines.data()));
 }
 
 }  // namespace orvane

@@ -3,6 +3,7 @@
 // closed by the terminator line {0xFFFFFFFF,[0xFFFFFFFF]}; , every line ending in
 // CR LF as the text is on disk, whatever the host.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/byte_sink.h"
@@ -21,7 +22,15 @@ bool header_accepted(ImageView image, std::uint32_t offset_u32, std::uint32_t he
 // The length of one dump line with its CR LF.
 inline constexpr std::size_t kDumpLineLength = 28;
 
-// Writes the entry lines and, where the rules ask for it, the terminator line.
+// The most bytes the dump of `image` can take: a line for every entry its data
+// can hold, and the terminator line.
+std::size_t dump_capacity(ImageView image, std::uint32_t offset_u32);
+
+// Writes the entry lines and, where the rules ask for it, the terminator line at
+// `text`, which has room for dump_capacity() bytes. Gives the length written.
+std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* text);
+
+// The same, handed to a sink in one write.
 void dump_entries(ImageView image, std::uint32_t offset_u32, ByteSink& text);
 
 }  // namespace orvane

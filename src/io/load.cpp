@@ -1,6 +1,7 @@
 #include "io/load.h"
 
 #include <cinttypes>
+#include <cstring>
 
 namespace orvane {
 
@@ -15,6 +16,7 @@ LoadResult load_file(const char* name, FileMode mode, LoadBuffer& buffer, std::F
     }
     buffer.file_size = static_cast<std::uint32_t>(size);
     buffer.loaded = static_cast<std::uint32_t>(input.read(buffer.bytes.data(), kLoadLimit));
+    std::memset(buffer.bytes.data() + buffer.loaded, 0, buffer.bytes.size() - buffer.loaded);
     if (input.read_failed()) return LoadResult::cannot_read;
     return LoadResult::loaded;
 }
