@@ -166,7 +166,9 @@ void write(const fs::path& path, const std::string& bytes) {
 // as a parallel build runs them: every output is its own input's translation,
 // tmp.1st is always one whole image, and every run succeeds.
 TEST(Publish, ParallelRunsInOneDirectory) {
-    const int rounds = env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY") ? 10 : 100;
+    // Under a wrapper (Wine, valgrind) each run costs a second or so: fewer rounds there.
+    const char* wrapper = std::getenv("ORVANE_E2E_COMMAND");
+    const int rounds = wrapper != nullptr && *wrapper != '\0' ? 10 : 100;
     const Table a = table(700, 0x1000);
     const Table b = table(700, 0x7000);
     const fs::path dir = fresh_scratch_dir("parallel");
