@@ -19,7 +19,7 @@ struct LoadBuffer {
     // Left as it is: for the run, whose loading puts zeros past what it read, so
     // that only the tail is cleared and not the whole buffer first.
     struct ClearedByLoading {};
-    explicit LoadBuffer(ClearedByLoading) {}
+    explicit LoadBuffer(ClearedByLoading /*tag*/) {}
 
     std::array<std::uint8_t, kLoadLimit + 1> bytes;
     std::uint32_t file_size = 0;  // length on disk; at most kLoadLimit once loaded
