@@ -9,6 +9,10 @@
 // LF line ends. In the text shown, ␀ stands for a NUL byte and ␊ for a line feed
 // printed inside a line.
 //
+// Each transcript runs in a fresh scratch directory with the built orvane first
+// on PATH. A `cat FILE` of a file that is not there yet shows the file the
+// example starts from: FILE is written with the lines shown, then cat runs.
+//
 // A directive on a line of its own applies to the next code block:
 //   Markdown  <!-- example: WORDS -->        manual  .\" example: WORDS
 //   FILE=PATH   the transcript starts with a copy of PATH (in the source tree)
@@ -18,7 +22,10 @@
 //   stderr      the block, no transcript, is what the last command of the
 //               transcript before it prints on standard error; a command's
 //               standard error is compared only when such a block shows it
-// How they run is in examples_test.cpp.
+// So an example that shows both streams is a transcript, then a directive line
+// "<!-- example: stderr -->" and a block of what the last command wrote there.
+// A "$ orvane" line anywhere outside a transcript fails the test, so that no
+// example goes unrun. How they run is in examples_test.cpp.
 
 #include <string>
 #include <vector>
