@@ -16,24 +16,20 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "docs/doc_text.h"
+
 namespace {
+
+using orvane::docs::read_file;
+using orvane::docs::unroff;
 
 namespace fs = std::filesystem;
 
 const fs::path kSourceDir = ORVANE_SOURCE_DIR;
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool is_identifier_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
@@ -152,45 +148,6 @@ std::set<std::string> source_messages() {
         }
     }
     return messages;
-}
-
-// Roff source as plain text: \e and \(rs are backslashes, \- a hyphen, \(aq and
-// \(dq quotes, \& and font changes vanish.
-std::string unroff(const std::string& roff) {
-    std::string text;
-    for (std::size_t k = 0; k < roff.size(); ++k) {
-        if (roff[k] != '\\' || k + 1 >= roff.size()) {
-            text += roff[k];
-            continue;
-        }
-        const char next = roff[++k];
-        if (next == 'e' || next == '\\') {
-            text += '\\';
-        } else if (next == '-' || next == ' ' || next == '.') {
-            text += next;
-        } else if (next == '&') {
-        } else if (next == 'f') {
-            if (k + 1 < roff.size() && roff[k + 1] == '(') {
-                k += 3;
-            } else if (k + 1 < roff.size() && roff[k + 1] == '[') {
-                k = roff.find(']', k);
-            } else {
-                ++k;
-            }
-        } else if (next == '(' && k + 2 < roff.size()) {
-            const std::string name = roff.substr(k + 1, 2);
-            k += 2;
-            if (name == "rs") text += '\\';
-            if (name == "aq") text += '\'';
-            if (name == "dq") text += '"';
-            if (name == "ti") text += '~';
-            if (name == "ha") text += '^';
-        } else {
-            text += '\\';
-            text += next;
-        }
-    }
-    return text;
 }
 
 std::string manual_text() { return unroff(read_file(kSourceDir / "man" / "orvane.1")); }
