@@ -1,9 +1,12 @@
 #include "config/compile.h"
 
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "cli/numbers.h"
+#include "config/explain.h"
 #include "image/layout.h"
 #include "io/file.h"
 #include "io/load.h"
@@ -30,7 +33,8 @@ void write_shift_bytes(ByteSink& image, std::uint32_t count, std::uint8_t fill) 
 // Collects the characters of each value and writes the value at its value end.
 class Compiler final : public ScanEvents {
 public:
-    Compiler(ByteSink& image, std::FILE* console) : image_(image), console_(console) {}
+    Compiler(ByteSink& image, std::FILE* console, TextView text, Diagnostics* explain)
+        : image_(image), console_(console), text_(text), explain_(explain) {}
 
     bool refused() const { return refused_; }
 
@@ -43,11 +47,15 @@ public:
 
     void entry_start(std::int32_t position) override {
         token_len_ = 0;
+        token_at_ = -1;
         field_index_ = 0;
         entry_position_ = position;
     }
 
-    void bracket_open() override { token_len_ = 0; }
+    void bracket_open() override {
+        token_len_ = 0;
+        token_at_ = -1;
+    }
 
     void token_char(std::uint8_t c) override {
         // A token is never longer than the text, which the buffer can hold whole.
@@ -55,6 +63,7 @@ public:
     }
 
     void token_chars(const std::uint8_t* chars, std::size_t count) override {
+        if (token_len_ == 0) token_at_ = position_of(chars);
         const std::size_t room = kLoadLimit - token_len_;
         const std::size_t taken = count < room ? count : room;
         std::memcpy(str_buf_.data() + token_len_, chars, taken);
@@ -65,17 +74,22 @@ public:
         str_buf_[token_len_] = '\0';
         std::uint32_t tmp_u32 = 0;
         switch (read_number(str_buf_.data(), tmp_u32)) {
-            case NumberRead::hex_refused: return refuse("It isn't a Hex(%s).\n");
-            case NumberRead::decimal_refused: return refuse("It isn't a Dec(%s).\n");
+            case NumberRead::hex_refused: return refuse("It isn't a Hex(%s).\n", true);
+            case NumberRead::decimal_refused: return refuse("It isn't a Dec(%s).\n", false);
             case NumberRead::ok: break;
         }
+        if (explain_ != nullptr) warn_if_wide(*explain_, token_at_, str_buf_.data(), token_len_, tmp_u32);
         return take_value(tmp_u32);
     }
 
     // The scan has read the number already; when it is the whole token, the
     // characters need not be collected and read again.
     bool number_end(const std::uint8_t* chars, std::size_t count, std::uint32_t value) override {
-        if (token_len_ == 0) return take_value(value);
+        if (token_len_ == 0) {
+            token_at_ = position_of(chars);
+            if (explain_ != nullptr) warn_if_wide(*explain_, token_at_, reinterpret_cast<const char*>(chars), count, value);
+            return take_value(value);
+        }
         token_chars(chars, count);
         return value_end();
     }
@@ -84,12 +98,14 @@ public:
     bool entry_end() override {
         if (field_index_ != 1) return false;
         std::fprintf(console_, "The entry at %d has no field 1.\n", static_cast<int>(entry_position_));
+        if (explain_ != nullptr) explain_no_field_1(*explain_, text_, entry_position_, token_len_ != 0);
         refused_ = true;
         return true;
     }
 
     void text_ended_in_entry() override {
         std::fprintf(console_, "The entry at %d is not closed.\n", static_cast<int>(entry_position_));
+        if (explain_ != nullptr) explain_not_closed(*explain_, text_, entry_position_);
         refused_ = true;
     }
 
@@ -100,9 +116,11 @@ private:
         if (field_index_ < 2) {
             ++field_index_;
             token_len_ = 0;
+            token_at_ = -1;
             return false;
         }
         std::fprintf(console_, "No supported this field %d.\n", field_index_);
+        if (explain_ != nullptr) explain_third_value(*explain_, entry_position_, token_at_);
         refused_ = true;
         return true;
     }
@@ -115,14 +133,25 @@ private:
         words_used_ += kWordSize;
     }
 
-    bool refuse(const char* message) {
+    bool refuse(const char* message, bool hex) {
         std::fprintf(console_, message, str_buf_.data());
+        if (explain_ != nullptr) explain_value_refused(*explain_, token_at_, str_buf_.data(), hex);
         refused_ = true;
         return true;
     }
 
+    // The scan hands over token characters where they stand in the text.
+    std::int32_t position_of(const std::uint8_t* chars) const {
+        const std::less_equal<const std::uint8_t*> at_or_before;
+        if (!at_or_before(text_.bytes, chars) || !at_or_before(chars, text_.bytes + text_.size)) return -1;
+        return static_cast<std::int32_t>(chars - text_.bytes);
+    }
+
     ByteSink& image_;
     std::FILE* console_;
+    TextView text_;
+    Diagnostics* explain_;
+    std::int32_t token_at_ = -1;  // where the current token's first character stands
     std::array<char, kLoadLimit + 1> str_buf_;  // read only up to the NUL that value_end puts
     std::uint32_t token_len_ = 0;
     int field_index_ = 0;
@@ -134,16 +163,20 @@ private:
 
 // Copies the temporary image to the output; prints the failure line and gives
 // false when that could not be done.
-bool copy_temp_image(const char* output_filename, std::FILE* console) {
+bool copy_temp_image(const char* output_filename, std::FILE* console, Diagnostics* explain) {
     InputFile temp;
     std::uint64_t length = 0;
     if (!temp.open(kTempImageName, FileMode::binary) || !temp.size(length)) {
+        const int reason = errno;
         std::fprintf(console, "The %s file can't open.\n", kTempImageName);
+        explain_file_failure(explain, kTempImageName, FileStep::open, reason);
         return false;
     }
     OutputFile output;
     if (!output.open(output_filename, FileMode::binary)) {
+        const int reason = errno;
         std::fprintf(console, "The %s file can't open.\n", output_filename);
+        explain_file_failure(explain, output_filename, FileStep::open, reason);
         return false;
     }
     std::uint8_t block[InputFile::kBlockSize];
@@ -158,7 +191,9 @@ bool copy_temp_image(const char* output_filename, std::FILE* console) {
     }
     const bool written = output.close();
     if (copied != length || temp.read_failed() || !written) {
+        const int reason = errno;
         std::fprintf(console, "The %s file can't write.\n", output_filename);
+        explain_file_failure(explain, output_filename, FileStep::write, reason);
         return false;
     }
     return true;
@@ -166,30 +201,36 @@ bool copy_temp_image(const char* output_filename, std::FILE* console) {
 
 }  // namespace
 
-bool compile_config(const ImageSettings& settings, TextView text, ByteSink& image, std::FILE* console) {
+bool compile_config(const ImageSettings& settings, TextView text, ByteSink& image, std::FILE* console,
+                    Diagnostics* explain) {
     write_shift_bytes(image, settings.offset_u32, settings.fill_byte);
     write_word(image, settings.header_ID);
-    Compiler compiler(image, console);
-    const ScanResult scan = scan_config(text, compiler, console);
+    Compiler compiler(image, console, text, explain);
+    const ScanResult scan = scan_config(text, compiler, console, explain);
     compiler.flush_words();
     write_word(image, kEndMarker);
     return scan.syntax_ok && !compiler.refused();
 }
 
-int run_compile(const CompileRequest& request, std::FILE* console) {
+int run_compile(const CompileRequest& request, std::FILE* console, Diagnostics* explain) {
     OutputFile temp;
     if (!temp.open(kTempImageName, FileMode::binary)) {
+        const int reason = errno;
         std::fprintf(console, "The %s file can't open.\n", kTempImageName);
+        explain_file_failure(explain, kTempImageName, FileStep::open, reason);
         return -1;
     }
-    const bool accepted = compile_config(request.settings, request.text, temp, console);
+    const bool accepted = compile_config(request.settings, request.text, temp, console, explain);
     if (!temp.close()) {
+        const int reason = errno;
         std::fprintf(console, "The %s file can't write.\n", kTempImageName);
+        explain_file_failure(explain, kTempImageName, FileStep::write, reason);
         return -1;
     }
     if (!accepted) return -1;
     // An output that is the temporary image itself already holds the image.
-    if (!same_file(request.output_filename, kTempImageName) && !copy_temp_image(request.output_filename, console)) {
+    if (!same_file(request.output_filename, kTempImageName) &&
+        !copy_temp_image(request.output_filename, console, explain)) {
         return -1;
     }
     std::fputs("\nOkay!!\n", console);

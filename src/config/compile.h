@@ -22,8 +22,10 @@ struct ImageSettings {
 };
 
 // Writes the whole image for `text` into `image` (the end marker also after a
-// refused text) and prints the diagnostics. Gives whether the text was accepted.
-bool compile_config(const ImageSettings& settings, TextView text, ByteSink& image, std::FILE* console);
+// refused text) and prints the diagnostics, explained on `explain` when that is
+// given. Gives whether the text was accepted.
+bool compile_config(const ImageSettings& settings, TextView text, ByteSink& image, std::FILE* console,
+                    Diagnostics* explain = nullptr);
 
 struct CompileRequest {
     ImageSettings settings;
@@ -32,6 +34,6 @@ struct CompileRequest {
 };
 
 // The whole text-to-image direction after loading. Gives the exit status.
-int run_compile(const CompileRequest& request, std::FILE* console);
+int run_compile(const CompileRequest& request, std::FILE* console, Diagnostics* explain = nullptr);
 
 }  // namespace orvane

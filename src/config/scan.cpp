@@ -3,6 +3,7 @@
 #include <array>
 
 #include "cli/numbers.h"
+#include "config/explain.h"
 #include "io/load.h"
 
 namespace orvane {
@@ -100,9 +101,9 @@ constexpr std::array<Check, 17> kChecks = {{
 
 class Scanner {
 public:
-    Scanner(TextView text, ScanEvents& events, std::FILE* console)
+    Scanner(TextView text, ScanEvents& events, std::FILE* console, Diagnostics* explain)
         : text_(text), size_(static_cast<std::int32_t>(text.size < kLoadLimit ? text.size : kLoadLimit)),
-          events_(events), console_(console) {}
+          events_(events), console_(console), explain_(explain) {}
 
     ScanResult run() {
         const std::uint8_t* bytes = text_.bytes;
@@ -350,12 +351,14 @@ private:
         const unsigned byte = at(tmp);
         std::fprintf(console_, ">%d>i=%d, tmp=%d\n", number, static_cast<int>(i_), static_cast<int>(tmp));
         std::fprintf(console_, "%d==>0x%02X('%c')\n", static_cast<int>(tmp), byte, static_cast<int>(byte));
+        if (explain_ != nullptr) explain_check(*explain_, text_, number, i_, tmp);
     }
 
     TextView text_;
     std::int32_t size_;
     ScanEvents& events_;
     std::FILE* console_;
+    Diagnostics* explain_;
     std::int32_t i_ = 0;
     std::int32_t tmp_ = 0;
     bool syntax_ok_ = true;
@@ -366,8 +369,8 @@ private:
 
 }  // namespace
 
-ScanResult scan_config(TextView text, ScanEvents& events, std::FILE* console) {
-    return Scanner(text, events, console).run();
+ScanResult scan_config(TextView text, ScanEvents& events, std::FILE* console, Diagnostics* explain) {
+    return Scanner(text, events, console, explain).run();
 }
 
 }  // namespace orvane

@@ -11,6 +11,8 @@
 
 namespace orvane {
 
+class Diagnostics;
+
 // The text as loading left it: `size` is the file size (at most 20480), and every
 // position at or past the characters loaded reads as NUL.
 struct TextView {
@@ -56,6 +58,7 @@ struct ScanResult {
     bool stopped;    // the events asked to stop
 };
 
-ScanResult scan_config(TextView text, ScanEvents& events, std::FILE* console);
+// Each trace is explained on `explain` when that is given.
+ScanResult scan_config(TextView text, ScanEvents& events, std::FILE* console, Diagnostics* explain = nullptr);
 
 }  // namespace orvane

@@ -1,7 +1,10 @@
 #include "image/dump.h"
 
+#include <cerrno>
 #include <cstring>
 
+#include "base/diagnostics.h"
+#include "image/explain.h"
 #include "image/layout.h"
 #include "io/file.h"
 
@@ -74,19 +77,25 @@ void dump_entries(ImageView image, std::uint32_t offset_u32, ByteSink& text) {
     }
 }
 
-int run_dump(const DumpRequest& request, std::FILE* console) {
+int run_dump(const DumpRequest& request, std::FILE* console, Diagnostics* explain) {
     if (!header_accepted(request.image, request.offset_u32, request.header_ID)) {
         std::fputs("It isn't an binary autoload file.\n", console);
+        explain_header_mismatch(explain, request.image, request.header_ID);
         return -1;
     }
+    warn_unchecked_header(explain, request.image, request.offset_u32, request.header_ID);
     OutputFile output;
     if (!output.open(request.output_filename, FileMode::text)) {
+        const int reason = errno;
         std::fprintf(console, "The %s file can't open.\n", request.output_filename);
+        explain_file_failure(explain, request.output_filename, FileStep::open, reason);
         return -1;
     }
     dump_entries(request.image, request.offset_u32, output);
     if (!output.close()) {
+        const int reason = errno;
         std::fprintf(console, "The %s file can't write.\n", request.output_filename);
+        explain_file_failure(explain, request.output_filename, FileStep::write, reason);
         return -1;
     }
     std::fputs("\nOkay!!\n", console);

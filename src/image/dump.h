@@ -10,6 +10,8 @@
 
 namespace orvane {
 
+class Diagnostics;
+
 struct ImageView {
     const std::uint8_t* bytes;  // followed by zero bytes up to at least 4 past `size`
     std::uint64_t size;
@@ -30,7 +32,8 @@ struct DumpRequest {
 };
 
 // The whole image-to-text direction after loading: header check, output file,
-// lines, "\nOkay!!\n". Gives the exit status.
-int run_dump(const DumpRequest& request, std::FILE* console);
+// lines, "\nOkay!!\n", explained on `explain` when that is given. Gives the
+// exit status.
+int run_dump(const DumpRequest& request, std::FILE* console, Diagnostics* explain = nullptr);
 
 }  // namespace orvane

@@ -1,6 +1,7 @@
 #include "io/file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -22,9 +23,18 @@ bool seek_end_and_tell(std::FILE* stream, std::uint64_t& position) {
     return std::fseek(stream, 0, SEEK_SET) == 0;
 }
 
+// Leaves the host's reason in errno when the name is no regular file: what the
+// status query reported, EISDIR for a directory, 0 for a FIFO or a device.
 bool is_regular_file(const char* name) {
     std::error_code error;
-    return std::filesystem::is_regular_file(std::filesystem::path(name), error);
+    const std::filesystem::file_status status = std::filesystem::status(std::filesystem::path(name), error);
+    if (std::filesystem::is_regular_file(status)) return true;
+    if (error) {
+        errno = error.default_error_condition().value();
+    } else {
+        errno = std::filesystem::is_directory(status) ? EISDIR : 0;
+    }
+    return false;
 }
 
 }  // namespace

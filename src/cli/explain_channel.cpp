@@ -1,0 +1,76 @@
+#include "cli/explain_channel.h"
+
+#include <cstring>
+
+#include "io/file.h"
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace orvane {
+namespace {
+
+constexpr const char* kOptionWords[] = {"-ib", "-if", "-ob", "-of", "-chd", "-off", "-fdb"};
+
+bool is_option_word(const char* text) {
+    for (const char* word : kOptionWords) {
+        if (std::strcmp(text, word) == 0) return true;
+    }
+    return false;
+}
+
+bool is_explain_word(const char* text) { return text != nullptr && std::strcmp(text, kExplainWord) == 0; }
+
+}  // namespace
+
+bool is_terminal(std::FILE* stream) {
+    if (stream == nullptr) return false;
+#if defined(_WIN32)
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return isatty(fileno(stream)) != 0;
+#endif
+}
+
+bool explanations_wanted(int argc, const char* const* argv, std::FILE* errors) {
+    if (errors == nullptr) return false;
+    for (int k = 1; k < argc; ++k) {
+        if (is_explain_word(argv[k])) return true;
+    }
+    return is_terminal(errors);
+}
+
+std::vector<const char*> without_explain_words(int argc, const char* const* argv) {
+    std::vector<const char*> kept;
+    kept.reserve(static_cast<std::size_t>(argc > 0 ? argc : 0) + 1);
+    for (int k = 0; k < argc; ++k) {
+        if (k == 0 || !is_explain_word(argv[k])) kept.push_back(argv[k]);
+    }
+    kept.push_back(nullptr);
+    return kept;
+}
+
+void warn_unknown_words(Arguments args, Diagnostics& explain) {
+    if (!explain.on()) return;
+    for (int k = 1; k < args.argc; ++k) {
+        const char* word = args.argv[k];
+        if (word[0] != '-' || word[1] == '\0' || is_option_word(word)) continue;
+        if (k > 1 && is_option_word(args.argv[k - 1])) continue;  // taken as that option's value
+        explain.general(Severity::warning, "'%s' is not an option; it is ignored", word);
+    }
+}
+
+void warn_output_is_input(const char* input, const char* output, Direction direction, Diagnostics& explain) {
+    if (!explain.on() || !same_file(input, output)) return;
+    if (direction == Direction::text_to_image) {
+        explain.about(Severity::warning, output,
+                      "the output is the input file itself: when the text is accepted, the image replaces it");
+    } else {
+        explain.about(Severity::warning, output, "the output is the input file itself: the dump replaces the image");
+    }
+}
+
+}  // namespace orvane
