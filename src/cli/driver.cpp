@@ -92,7 +92,8 @@ bool load_input(Arguments args, RunState& state, std::FILE* console, Diagnostics
     explain.set_source(name, state.load.bytes.data(), state.load.loaded);
     if (image && !is_entry_aligned(state.load.file_size)) {
         std::fprintf(console, "The %s file size is not aligned to 8 bytes.\n", name);
-        explain_alignment(&explain, {state.load.bytes.data(), state.load.file_size}, state.settings.offset_u32);
+        explain_alignment(&explain, {state.load.bytes.data(), state.load.file_size}, state.settings.offset_u32,
+                          state.settings.header_ID);
     }
     if (!image) blank_comments(state.load.bytes.data(), kLoadLimit);
     return true;

@@ -65,7 +65,7 @@ void explain_header_mismatch(Diagnostics* explain, ImageView image, std::uint32_
         return;
     }
     const std::uint32_t found = read_le32(image.bytes);
-    const HexBytes shown = hex_bytes(image.bytes, image.size);
+    const HexBytes shown = hex_bytes(image.bytes, image.size < kWordSize ? image.size : kWordSize);
     char missing[64] = "";
     if (image.size < kWordSize) {
         std::snprintf(missing, sizeof missing, ", then 00 for each of the %u missing bytes",
@@ -110,8 +110,10 @@ void warn_unchecked_header(Diagnostics* explain, ImageView image, std::uint32_t 
                    offset_u32, found, hex_bytes(image.bytes + header_at, kWordSize).text, header_ID, shift);
 }
 
-void explain_alignment(Diagnostics* explain, ImageView image, std::uint32_t offset_u32) {
+void explain_alignment(Diagnostics* explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID) {
     if (explain == nullptr || !explain->on()) return;
+    // A refused header is explained on its own; the dump then reads nothing.
+    if (!header_accepted(image, offset_u32, header_ID)) return;
     LineCounter dump;
     dump_entries(image, offset_u32, dump);
     const std::uint64_t first = static_cast<std::uint64_t>(offset_u32) + kHeaderSize;
@@ -119,9 +121,8 @@ void explain_alignment(Diagnostics* explain, ImageView image, std::uint32_t offs
     const std::uint64_t read_to = first + entries * kEntrySize;
     char what[320];
     if (dump.lines == 0) {
-        std::snprintf(what, sizeof what,
-                      "after %" PRIu32 " shift bytes and the header ID no whole entry is left, so the dump writes no line",
-                      offset_u32);
+        std::snprintf(what, sizeof what, "after the header ID at offset %" PRIu32
+                      " no whole entry is left, so the dump writes no line", offset_u32);
     } else if (!dump.terminated) {
         std::snprintf(what, sizeof what,
                       "the dump reads %" PRIu64 " entr%s from offset %" PRIu64

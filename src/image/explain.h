@@ -19,7 +19,8 @@ void explain_header_mismatch(Diagnostics* explain, ImageView image, std::uint32_
 void warn_unchecked_header(Diagnostics* explain, ImageView image, std::uint32_t offset_u32,
                            std::uint32_t header_ID);
 
-// After the alignment warning: what the dump reads and where it stops.
-void explain_alignment(Diagnostics* explain, ImageView image, std::uint32_t offset_u32);
+// After the alignment warning: what the dump reads and where it stops (nothing
+// when the header is refused, which is explained on its own).
+void explain_alignment(Diagnostics* explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID);
 
 }  // namespace orvane

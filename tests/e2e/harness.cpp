@@ -107,6 +107,7 @@ std::string visible(const std::string& text) {
 std::string scratch_dir_for(const std::string& name) {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     std::string label = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "case";
+    if (explain_mode()) label = "explain." + label;  // both modes may run at once
     label += "." + name;
     for (char& c : label) {
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') c = '_';
@@ -114,7 +115,34 @@ std::string scratch_dir_for(const std::string& name) {
     return label;
 }
 
+std::string with_crlf(const std::string& text) {
+    std::string crlf;
+    for (char ch : text) {
+        if (ch == '\n') crlf.push_back('\r');
+        crlf.push_back(ch);
+    }
+    return crlf;
+}
+
+// The start of the shell command that runs the program in `dir`.
+std::string command_in(const fs::path& dir) {
+    return "cd " + shell_quote(dir.string()) + " && PATH=" + shell_quote(std::string(ORVANE_BINARY_DIR)) +
+           ":\"$PATH\" exec timeout 60 " + env_or("ORVANE_E2E_COMMAND", "orvane");
+}
+
+// The first raw control byte of explanations (a line end aside), or npos.
+std::size_t raw_control_byte(const std::string& text) {
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        if (c == '\n' || (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n')) continue;
+        if (c < 0x20 || c == 0x7F) return k;
+    }
+    return std::string::npos;
+}
+
 }  // namespace
+
+bool explain_mode() { return env_is_one("ORVANE_E2E_EXPLAIN"); }
 
 Entry file(std::string name, std::string bytes) { return {std::move(name), std::move(bytes)}; }
 Entry directory(std::string name) { return {std::move(name), "", Entry::Kind::directory}; }
@@ -173,18 +201,19 @@ void run_case(const Case& c) {
     const fs::path root = fs::path(ORVANE_SCRATCH_ROOT) / scratch_dir_for(c.name);
     const fs::path dir = root / "work";
     const fs::path out = root / "stdout";
+    const fs::path err = root / "stderr";
     fs::remove_all(root);
     fs::create_directories(dir);
     for (const Entry& entry : c.before) make_entry(dir, entry);
 
-    std::string command = "cd " + shell_quote(dir.string()) +
-                          " && PATH=" + shell_quote(std::string(ORVANE_BINARY_DIR)) + ":\"$PATH\" exec timeout 60 " +
-                          env_or("ORVANE_E2E_COMMAND", "orvane");
-    for (const std::string& arg : c.args) {
+    std::string command = command_in(dir);
+    std::vector<std::string> args = c.args;
+    if (explain_mode()) args.emplace_back("-explain");
+    for (const std::string& arg : args) {
         command += ' ';
         command += shell_quote(arg);
     }
-    command += " </dev/null >" + shell_quote(out.string());
+    command += " </dev/null >" + shell_quote(out.string()) + " 2>" + shell_quote(err.string());
 
     const int raw = std::system(command.c_str());
     ASSERT_NE(raw, -1) << "could not start: " << command;
@@ -192,18 +221,22 @@ void run_case(const Case& c) {
     const int status = WEXITSTATUS(raw);
     ASSERT_NE(status, 124) << "the command hung: " << command;
 
-    std::string expected_stdout = c.stdout_text;
-    if (env_is_one("ORVANE_E2E_CRLF_STDOUT")) {
-        std::string crlf;
-        for (char ch : expected_stdout) {
-            if (ch == '\n') crlf.push_back('\r');
-            crlf.push_back(ch);
-        }
-        expected_stdout = crlf;
-    }
+    const bool crlf = env_is_one("ORVANE_E2E_CRLF_STDOUT");
+    const std::string expected_stdout = crlf ? with_crlf(c.stdout_text) : c.stdout_text;
     const std::string actual_stdout = read_file(out);
     EXPECT_EQ(visible(actual_stdout), visible(expected_stdout)) << "stdout of: " << command;
     EXPECT_EQ(status, c.status) << "exit status of: " << command;
+    const std::string actual_stderr = read_file(err);
+    if (c.stderr_text.has_value()) {
+        const std::string expected_stderr = crlf ? with_crlf(*c.stderr_text) : *c.stderr_text;
+        EXPECT_EQ(visible(actual_stderr), visible(expected_stderr)) << "stderr of: " << command;
+    } else if (explain_mode()) {
+        EXPECT_EQ(raw_control_byte(actual_stderr), std::string::npos)
+            << "a raw control byte in the explanations of: " << command << "\n"
+            << visible(actual_stderr);
+    } else {
+        EXPECT_EQ(visible(actual_stderr), "") << "stderr of: " << command;
+    }
 
     std::map<std::string, std::string> expected;
     for (const Entry& entry : c.before) expected[entry.name] = describe(entry);
@@ -225,6 +258,30 @@ void run_case(const Case& c) {
         if (expected.count(name) == 0) ADD_FAILURE() << name << " appeared: " << visible(description);
     }
     if (!testing::Test::HasFailure()) fs::remove_all(root);
+}
+
+Output run_once(const std::string& name, const std::vector<std::string>& args, const std::vector<Entry>& before,
+                const std::string& stderr_to) {
+    const fs::path root = fs::path(ORVANE_SCRATCH_ROOT) / scratch_dir_for(name);
+    const fs::path dir = root / "work";
+    fs::remove_all(root);
+    fs::create_directories(dir);
+    for (const Entry& entry : before) make_entry(dir, entry);
+    std::string command = command_in(dir);
+    for (const std::string& arg : args) command += ' ' + shell_quote(arg);
+    command += " </dev/null >" + shell_quote((root / "stdout").string()) + ' ' +
+               (stderr_to.empty() ? "2>" + shell_quote((root / "stderr").string()) : stderr_to);
+    Output output;
+    const int raw = std::system(command.c_str());
+    if (raw == -1 || !WIFEXITED(raw)) {
+        ADD_FAILURE() << "the command did not exit normally: " << command;
+        return output;
+    }
+    output.status = WEXITSTATUS(raw);
+    output.out = read_file(root / "stdout");
+    output.err = read_file(root / "stderr");
+    fs::remove_all(root);
+    return output;
 }
 
 }  // namespace orvane::e2e

@@ -13,9 +13,16 @@
 //   ORVANE_E2E_PROGRAM_NAME  what the program sees as its name (default "orvane")
 //   ORVANE_E2E_CRLF_STDOUT   "1": the host ends console lines in CR LF
 //   ORVANE_E2E_SKIP_LINUX_ONLY "1": skip rows that need a Linux-only device
+//   ORVANE_E2E_EXPLAIN       "1": every row runs with "-explain" added at the end
+//                            and must give the same stdout, status and files
+//
+// Standard error goes to a file, which is no terminal: without "-explain" it
+// must stay empty; with it, it must hold no raw control byte. A row that names
+// its standard error gets exactly that, in either mode.
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,10 +50,25 @@ struct Case {
     int status = 0;           // 0, or 255 for -1
     std::vector<Entry> after;
     bool linux_only = false;  // needs a device such as /dev/full
+    std::optional<std::string> stderr_text = std::nullopt;  // with LF line ends; unset: as the mode asks
 };
 
 // Runs the case and reports every difference as a test failure.
 void run_case(const Case& c);
+
+// True when the rows run with "-explain" added (ORVANE_E2E_EXPLAIN).
+bool explain_mode();
+
+// One run of the command in a fresh scratch directory holding `before`, with
+// standard output to a file and standard error where `stderr_to` sends it (a
+// shell redirection such as "2>&1"; empty: a file of its own).
+struct Output {
+    std::string out;
+    std::string err;
+    int status = -1;
+};
+Output run_once(const std::string& name, const std::vector<std::string>& args, const std::vector<Entry>& before,
+                const std::string& stderr_to = "");
 
 // Bytes from a list of values, for images.
 std::string bytes(std::initializer_list<int> values);
