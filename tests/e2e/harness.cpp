@@ -261,7 +261,7 @@ void run_case(const Case& c) {
 }
 
 Output run_once(const std::string& name, const std::vector<std::string>& args, const std::vector<Entry>& before,
-                const std::string& stderr_to) {
+                ErrorStream to, const std::string& path) {
     const fs::path root = fs::path(ORVANE_SCRATCH_ROOT) / scratch_dir_for(name);
     const fs::path dir = root / "work";
     fs::remove_all(root);
@@ -269,8 +269,18 @@ Output run_once(const std::string& name, const std::vector<std::string>& args, c
     for (const Entry& entry : before) make_entry(dir, entry);
     std::string command = command_in(dir);
     for (const std::string& arg : args) command += ' ' + shell_quote(arg);
-    command += " </dev/null >" + shell_quote((root / "stdout").string()) + ' ' +
-               (stderr_to.empty() ? "2>" + shell_quote((root / "stderr").string()) : stderr_to);
+    const std::string out = shell_quote((root / "stdout").string());
+    const std::string err = shell_quote((root / "stderr").string());
+    const std::string status_file = shell_quote((root / "status").string());
+    switch (to) {
+        case ErrorStream::file: command += " </dev/null >" + out + " 2>" + err; break;
+        case ErrorStream::merged: command += " </dev/null >" + out + " 2>&1"; break;
+        case ErrorStream::path: command += " </dev/null >" + out + " 2>" + shell_quote(path); break;
+        case ErrorStream::pipe:
+            // The pipeline's status is that of cat; the command's own goes to a file.
+            command = "{ (" + command + " </dev/null 2>&1 >" + out + "); echo $? >" + status_file + "; } | cat >" + err;
+            break;
+    }
     Output output;
     const int raw = std::system(command.c_str());
     if (raw == -1 || !WIFEXITED(raw)) {
@@ -278,6 +288,7 @@ Output run_once(const std::string& name, const std::vector<std::string>& args, c
         return output;
     }
     output.status = WEXITSTATUS(raw);
+    if (to == ErrorStream::pipe) output.status = std::stoi(read_file(root / "status"));
     output.out = read_file(root / "stdout");
     output.err = read_file(root / "stderr");
     fs::remove_all(root);

@@ -60,15 +60,16 @@ void run_case(const Case& c);
 bool explain_mode();
 
 // One run of the command in a fresh scratch directory holding `before`, with
-// standard output to a file and standard error where `stderr_to` sends it (a
-// shell redirection such as "2>&1"; empty: a file of its own).
+// standard output to a file and standard error to a file of its own, to the
+// same file as standard output, through a pipe, or to the device `path` names.
+enum class ErrorStream { file, merged, pipe, path };
 struct Output {
-    std::string out;
-    std::string err;
+    std::string out;  // with the merged standard error in it
+    std::string err;  // empty for merged and path
     int status = -1;
 };
 Output run_once(const std::string& name, const std::vector<std::string>& args, const std::vector<Entry>& before,
-                const std::string& stderr_to = "");
+                ErrorStream to = ErrorStream::file, const std::string& path = "");
 
 // Bytes from a list of values, for images.
 std::string bytes(std::initializer_list<int> values);
