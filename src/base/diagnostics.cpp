@@ -24,9 +24,19 @@ std::int64_t clamp(std::int64_t position, std::uint32_t length) {
     return position > length ? length : position;
 }
 
-// One column on the screen per byte, except the continuation bytes of UTF-8,
-// so that the caret stands under its character in a comment with accents too.
-bool takes_a_column(std::uint8_t byte) { return (byte & 0xC0) != 0x80; }
+// The length of the UTF-8 sequence at `bytes` (at most `left` bytes), or 0
+// when it is none; such a sequence takes one column on the screen.
+std::int64_t utf8_length(const std::uint8_t* bytes, std::int64_t left) {
+    const std::uint8_t lead = bytes[0];
+    const std::int64_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                : lead >= 0xF0 && lead <= 0xF4                                 ? 4
+                                                                                               : 0;
+    if (length == 0 || length > left) return 0;
+    for (std::int64_t k = 1; k < length; ++k) {
+        if ((bytes[k] & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
 
 }  // namespace
 
@@ -118,8 +128,9 @@ void Diagnostics::general(Severity severity, const char* format, ...) {
 }
 
 // The line of `position` with a space in front, then the caret under its
-// column. A tab shows as a space and any other control byte as '?', so the
-// terminal gets no raw control byte and the caret keeps its column.
+// column. A tab shows as a space, any other control byte and any byte that is
+// no part of a UTF-8 character as '?', so the terminal gets no raw control
+// byte and the caret keeps its column.
 void Diagnostics::source_line(std::int64_t position) {
     const std::uint32_t length = source_length();
     const std::int64_t at = clamp(position, length);
@@ -139,16 +150,23 @@ void Diagnostics::source_line(std::int64_t position) {
         std::fputs("...", errors_);
         indent = 3;
     }
-    for (std::int64_t k = from; k < to; ++k) {
+    for (std::int64_t k = from; k < to;) {
         const std::uint8_t byte = source_[k];
+        std::int64_t length = 1;
         if (byte == '\t') {
             std::fputc(' ', errors_);
         } else if (byte < 0x20 || byte == 0x7F) {
             std::fputc('?', errors_);
-        } else {
+        } else if (byte < 0x80) {
             std::fputc(byte, errors_);
+        } else if ((length = utf8_length(source_.data() + k, to - k)) != 0) {
+            std::fwrite(source_.data() + k, 1, static_cast<std::size_t>(length), errors_);
+        } else {
+            length = 1;
+            std::fputc('?', errors_);
         }
-        if (k < at && takes_a_column(byte)) ++indent;
+        if (k < at) ++indent;
+        k += length;
     }
     if (to < end) std::fputs("...", errors_);
     std::fputc('\n', errors_);
