@@ -28,9 +28,10 @@ std::int64_t clamp(std::int64_t position, std::uint32_t length) {
 // when it is none; such a sequence takes one column on the screen.
 std::int64_t utf8_length(const std::uint8_t* bytes, std::int64_t left) {
     const std::uint8_t lead = bytes[0];
-    const std::int64_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                : lead >= 0xF0 && lead <= 0xF4                                 ? 4
-                                                                                               : 0;
+    const std::int64_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                                : lead >= 0xE0 && lead <= 0xEF ? 3
+                                : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                               : 0;
     if (length == 0 || length > left) return 0;
     for (std::int64_t k = 1; k < length; ++k) {
         if ((bytes[k] & 0xC0) != 0x80) return 0;
@@ -178,8 +179,8 @@ void explain_file_failure(Diagnostics* explain, const char* name, FileStep step,
     if (explain == nullptr || !explain->on()) return;
     const char* done = step == FileStep::open ? "opened" : step == FileStep::read ? "read" : "written";
     if (error_number == kNotARegularFile) {
-        explain->about(Severity::error, name, "the file can't be %s: it is no regular file (a FIFO, a device, a socket)",
-                       done);
+        explain->about(Severity::error, name,
+                       "the file can't be %s: it is no regular file (a FIFO, a device, a socket)", done);
         return;
     }
     explain->about(Severity::error, name, "the file can't be %s: %s", done, std::strerror(error_number));

@@ -17,7 +17,6 @@ struct RunState {
 // printing every message to `console`. `errors` is standard error, where the
 // explanations go when they are wanted; null: never. Gives the exit status, 0
 // or -1.
-int run_command(int argc, const char* const* argv, RunState& state, std::FILE* console,
-                std::FILE* errors = nullptr);
+int run_command(int argc, const char* const* argv, RunState& state, std::FILE* console, std::FILE* errors = nullptr);
 
 }  // namespace orvane

@@ -87,7 +87,8 @@ public:
     bool number_end(const std::uint8_t* chars, std::size_t count, std::uint32_t value) override {
         if (token_len_ == 0) {
             token_at_ = position_of(chars);
-            if (explain_ != nullptr) warn_if_wide(*explain_, token_at_, reinterpret_cast<const char*>(chars), count, value);
+            if (explain_ != nullptr)
+                warn_if_wide(*explain_, token_at_, reinterpret_cast<const char*>(chars), count, value);
             return take_value(value);
         }
         token_chars(chars, count);
@@ -151,7 +152,7 @@ private:
     std::FILE* console_;
     TextView text_;
     Diagnostics* explain_;
-    std::int32_t token_at_ = -1;  // where the current token's first character stands
+    std::int32_t token_at_ = -1;                // where the current token's first character stands
     std::array<char, kLoadLimit + 1> str_buf_;  // read only up to the NUL that value_end puts
     std::uint32_t token_len_ = 0;
     int field_index_ = 0;

@@ -16,7 +16,8 @@ constexpr CheckWords kCheckWords[] = {
      "the ',' after '}' promises another entry: its '{' comes next, after blanks",
      "start the next entry with '{', or end the last entry with ';' instead of ','"},
     /* 2 */
-    {"after '};' comes %s", nullptr, "the ';' after '}' ends the last entry: after it only blanks and comments may follow",
+    {"after '};' comes %s", nullptr,
+     "the ';' after '}' ends the last entry: after it only blanks and comments may follow",
      "remove what follows the ';', or make it a comment with '#'"},
     /* 3 */
     {"between the ',' after field 0 and '[' stands %s", nullptr,
@@ -73,7 +74,8 @@ constexpr CheckWords kCheckWords[] = {
 
 constexpr const char* kSpaceInValue = "remove the space inside the value";
 constexpr const char* kSecondX = "remove the second 'x'";
-constexpr const char* kHexNeedsPrefix = "write 0x before the value to make it hex (as in 0x12AB), or use decimal digits only";
+constexpr const char* kHexNeedsPrefix =
+    "write 0x before the value to make it hex (as in 0x12AB), or use decimal digits only";
 constexpr const char* kOnlyZeroX = "only 0x or 0X begins a hex value: write 0x and the hex digits";
 constexpr const char* kZeroBeforeX = "write '0' before the 'x': a hex value begins with 0x";
 constexpr const char* kPrefixForHex = "write 0x before hex digits";
@@ -81,7 +83,8 @@ constexpr const char* kNoValueCharacter = "remove that character: a value holds 
 constexpr const char* kCloseBeforeSeparator = "add the '}' that closes the entry before the ',' or ';'";
 
 constexpr CauseWords kCauseWords[] = {
-    {0, Found::end_of_text, "write at least one entry, or leave the file empty: an empty file gives an image without entries"},
+    {0, Found::end_of_text,
+     "write at least one entry, or leave the file empty: an empty file gives an image without entries"},
     {1, Found::end_of_text, "this is the last entry: end it with ';' instead of ','"},
     {1, Found::semicolon, "remove the ',' before the ';'"},
     {2, Found::open_brace, "more entries follow: write ',' instead of the ';' before them"},
@@ -128,9 +131,8 @@ constexpr CauseWords kCauseWords[] = {
 
 bool matches(Found row, Found found) {
     if (row == found) return true;
-    return row == Found::line_break &&
-           (found == Found::line_break_before_entry || found == Found::line_break_at_end ||
-            found == Found::line_break_before_separator);
+    return row == Found::line_break && (found == Found::line_break_before_entry || found == Found::line_break_at_end ||
+                                        found == Found::line_break_before_separator);
 }
 
 bool is_line_break(Found found) { return matches(Found::line_break, found); }
@@ -215,8 +217,8 @@ void explain_check(Diagnostics& explain, TextView text, int check, std::int32_t 
     if (found == Found::end_of_text && words.at_end != nullptr) {
         std::snprintf(what, sizeof what, "%s", words.at_end);
     } else {
-        const CharName name = found == Found::end_of_text ? CharName{"the end of the text"}
-                                                          : name_char(byte_at(text, loaded, tmp));
+        const CharName name =
+            found == Found::end_of_text ? CharName{"the end of the text"} : name_char(byte_at(text, loaded, tmp));
         std::snprintf(what, sizeof what, words.found, name.text);
     }
     char comment[128] = "";
@@ -299,7 +301,7 @@ void explain_not_closed(Diagnostics& explain, TextView text, std::int32_t entry)
         open = open || c == '[';
         close = close || c == ']';
     }
-    const char* missing = !comma  ? "',', '[', field 1, ']', '}' and ';'"
+    const char* missing = !comma   ? "',', '[', field 1, ']', '}' and ';'"
                           : !open  ? "'[', field 1, ']', '}' and ';'"
                           : !close ? "']', '}' and ';'"
                                    : "'}' and ';'";

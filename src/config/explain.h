@@ -36,10 +36,10 @@ enum class Found : std::uint8_t {
 };
 
 struct CheckWords {
-    const char* found;     // a printf format: %s names what was found
-    const char* at_end;    // what was found, when it is the end of the text; null: by `found`
-    const char* belongs;   // what belongs there
-    const char* fix;       // the usual fix
+    const char* found;    // a printf format: %s names what was found
+    const char* at_end;   // what was found, when it is the end of the text; null: by `found`
+    const char* belongs;  // what belongs there
+    const char* fix;      // the usual fix
 };
 
 // Indexed by check number, 0 to 16.

@@ -74,8 +74,9 @@ void explain_header_mismatch(Diagnostics* explain, ImageView image, std::uint32_
     char shift[128] = "";
     const std::int64_t at = find_header(image, header_ID, 0);
     if (at > 0) {
-        std::snprintf(shift, sizeof shift, " (the bytes of 0x%08" PRIX32 " first stand at offset %" PRId64 ": -off %" PRId64 ")",
-                      header_ID, at, at);
+        std::snprintf(shift, sizeof shift,
+                      " (the bytes of 0x%08" PRIX32 " first stand at offset %" PRId64 ": -off %" PRId64 ")", header_ID,
+                      at, at);
     }
     explain->about(Severity::error, explain->source_name(),
                    "the first four bytes read 0x%08" PRIX32 " (%s%s), not the header ID 0x%08" PRIX32
@@ -84,8 +85,7 @@ void explain_header_mismatch(Diagnostics* explain, ImageView image, std::uint32_
                    found, shown.text, missing, header_ID, found, shift);
 }
 
-void warn_unchecked_header(Diagnostics* explain, ImageView image, std::uint32_t offset_u32,
-                           std::uint32_t header_ID) {
+void warn_unchecked_header(Diagnostics* explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID) {
     if (explain == nullptr || !explain->on() || offset_u32 == 0) return;
     const std::uint64_t header_at = offset_u32;
     if (header_at + kWordSize > image.size) {
@@ -100,11 +100,13 @@ void warn_unchecked_header(Diagnostics* explain, ImageView image, std::uint32_t 
     char shift[128] = "";
     const std::int64_t at = find_header(image, header_ID, header_at);
     if (at >= 0) {
-        std::snprintf(shift, sizeof shift, "; the bytes of 0x%08" PRIX32 " first stand at offset %" PRId64 ": -off %" PRId64,
-                      header_ID, at, at);
+        std::snprintf(shift, sizeof shift,
+                      "; the bytes of 0x%08" PRIX32 " first stand at offset %" PRId64 ": -off %" PRId64, header_ID, at,
+                      at);
     }
     explain->about(Severity::warning, explain->source_name(),
-                   "the four bytes after the %" PRIu32 " shift bytes read 0x%08" PRIX32 " (%s), not the header ID 0x%08" PRIX32
+                   "the four bytes after the %" PRIu32 " shift bytes read 0x%08" PRIX32
+                   " (%s), not the header ID 0x%08" PRIX32
                    "; with shift bytes the header is not checked, so a wrong -off reads the entries from the wrong "
                    "place%s",
                    offset_u32, found, hex_bytes(image.bytes + header_at, kWordSize).text, header_ID, shift);
@@ -121,28 +123,33 @@ void explain_alignment(Diagnostics* explain, ImageView image, std::uint32_t offs
     const std::uint64_t read_to = first + entries * kEntrySize;
     char what[320];
     if (dump.lines == 0) {
-        std::snprintf(what, sizeof what, "after the header ID at offset %" PRIu32
-                      " no whole entry is left, so the dump writes no line", offset_u32);
-    } else if (!dump.terminated) {
         std::snprintf(what, sizeof what,
-                      "the dump reads %" PRIu64 " entr%s from offset %" PRIu64
-                      "; the image ends right after the last one, with no end marker, so the dump has no terminator line",
-                      entries, entries == 1 ? "y" : "ies", first);
+                      "after the header ID at offset %" PRIu32 " no whole entry is left, so the dump writes no line",
+                      offset_u32);
+    } else if (!dump.terminated) {
+        std::snprintf(
+            what, sizeof what,
+            "the dump reads %" PRIu64 " entr%s from offset %" PRIu64
+            "; the image ends right after the last one, with no end marker, so the dump has no terminator line",
+            entries, entries == 1 ? "y" : "ies", first);
     } else if (image.size - read_to >= kEntrySize) {
         std::snprintf(what, sizeof what,
                       "the dump stops after the entry at offset %" PRIu64
-                      ", which holds 0xFFFFFFFF, and writes the terminator line; the %" PRIu64 " bytes after it are not read",
+                      ", which holds 0xFFFFFFFF, and writes the terminator line; the %" PRIu64
+                      " bytes after it are not read",
                       read_to - kEntrySize, image.size - read_to);
     } else {
         const std::uint64_t left = image.size - read_to;
         const bool marker = left == kWordSize && read_le32(image.bytes + read_to) == kEndMarker;
         std::snprintf(what, sizeof what,
                       "the dump reads %" PRIu64 " entr%s from offset %" PRIu64
-                      ", then writes the terminator line in place of the last %" PRIu64 " byte%s (%s%s), which it does not read",
-                      entries, entries == 1 ? "y" : "ies", first, left, left == 1 ? "" : "s", hex_bytes(image.bytes + read_to, left).text, marker ? ": the end marker" : "");
+                      ", then writes the terminator line in place of the last %" PRIu64
+                      " byte%s (%s%s), which it does not read",
+                      entries, entries == 1 ? "y" : "ies", first, left, left == 1 ? "" : "s",
+                      hex_bytes(image.bytes + read_to, left).text, marker ? ": the end marker" : "");
     }
-    explain->about(Severity::warning, explain->source_name(), "the image is %" PRIu64 " bytes long, not a multiple of 8; %s", image.size,
-                   what);
+    explain->about(Severity::warning, explain->source_name(),
+                   "the image is %" PRIu64 " bytes long, not a multiple of 8; %s", image.size, what);
 }
 
 }  // namespace orvane

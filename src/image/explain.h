@@ -16,8 +16,7 @@ void explain_header_mismatch(Diagnostics* explain, ImageView image, std::uint32_
 
 // With a shift count other than 0: warns when the four bytes after the shift
 // bytes are not `header_ID`, or when the image ends before them.
-void warn_unchecked_header(Diagnostics* explain, ImageView image, std::uint32_t offset_u32,
-                           std::uint32_t header_ID);
+void warn_unchecked_header(Diagnostics* explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID);
 
 // After the alignment warning: what the dump reads and where it stops (nothing
 // when the header is refused, which is explained on its own).

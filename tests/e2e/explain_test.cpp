@@ -32,8 +32,8 @@ const std::string kRefusedExplained =
     " {0x10,[0x1]}\n"
     "            ^\n";
 
-Case explained(std::string name, std::vector<std::string> args, std::vector<Entry> before, std::string out,
-               int status, std::vector<Entry> after, std::string err, bool linux_only = false) {
+Case explained(std::string name, std::vector<std::string> args, std::vector<Entry> before, std::string out, int status,
+               std::vector<Entry> after, std::string err, bool linux_only = false) {
     args.emplace_back("-explain");
     Case c{std::move(name), std::move(args), std::move(before), std::move(out), status, std::move(after), linux_only};
     c.stderr_text = std::move(err);
@@ -44,17 +44,16 @@ TEST(Explanations, TheWordChangesNothingButStandardError) {
     const std::vector<Entry> cfg = {file("cfg.txt", kCfg)};
     const std::vector<Case> cases = {
         explained("alone it is no argument", {}, {}, banner() + usage(), 255, {}, ""),
-        explained("it does not count toward the arguments", {"cfg.txt"}, {file("cfg.txt", kCfg)},
-                  banner() + usage(), 255, {}, ""),
+        explained("it does not count toward the arguments", {"cfg.txt"}, {file("cfg.txt", kCfg)}, banner() + usage(),
+                  255, {}, ""),
         explained("it is never an option value", {"-if", "cfg.txt", "-ob"}, cfg,
                   banner() + size_line(kCfg.size()) + "The -ob option needs a value.\n", 255, {}, ""),
         explained("anywhere among the arguments", {"-explain", "-if", "-explain", "cfg.txt"}, cfg,
-                  banner() + size_line(kCfg.size()) + kOkay, 0,
-                  {file("autoload.bin", kImage), file("tmp.1st", kImage)}, ""),
+                  banner() + size_line(kCfg.size()) + kOkay, 0, {file("autoload.bin", kImage), file("tmp.1st", kImage)},
+                  ""),
         explained("a refused text", {"-if", "cfg.txt"}, {file("cfg.txt", kRefused)},
                   banner() + size_line(13) + kRefusedTrace, 255,
-                  {file("tmp.1st", kHeader + word(0x10) + word(1) + kEnd)},
-                  kRefusedExplained),
+                  {file("tmp.1st", kHeader + word(0x10) + word(1) + kEnd)}, kRefusedExplained),
         // CR LF arrives as LF: the second line's "}" is at column 11 of line 2.
         explained("a CR LF text", {"-if", "cfg.txt"}, {file("cfg.txt", "{0x1,[0x2]},\r\n{0x3,[0x4]}\r\n")},
                   banner() + size_line(27) + ">11>i=23, tmp=24\n24==>0x0A('\n')\n", 255,
@@ -128,15 +127,12 @@ TEST(Explanations, Warnings) {
                   " {0x123456789,[1]};\n"
                   "  ^\n"),
         explained("a word that looks like an option", {"-if", "cfg.txt", "-o", "out.bin"}, {file("cfg.txt", kCfg)},
-                  banner() + size_line(kCfg.size()) + kOkay, 0,
-                  {file("autoload.bin", kImage), file("tmp.1st", kImage)},
+                  banner() + size_line(kCfg.size()) + kOkay, 0, {file("autoload.bin", kImage), file("tmp.1st", kImage)},
                   "warning: '-o' is not an option; it is ignored\n"),
-        explained("an option value that looks like an option", {"-if", "cfg.txt", "-ob", "-o"},
-                  {file("cfg.txt", kCfg)}, banner() + size_line(kCfg.size()) + kOkay, 0,
-                  {file("-o", kImage), file("tmp.1st", kImage)}, ""),
+        explained("an option value that looks like an option", {"-if", "cfg.txt", "-ob", "-o"}, {file("cfg.txt", kCfg)},
+                  banner() + size_line(kCfg.size()) + kOkay, 0, {file("-o", kImage), file("tmp.1st", kImage)}, ""),
         explained("the output is the input", {"-if", "cfg.txt", "-ob", "./cfg.txt"}, {file("cfg.txt", kCfg)},
-                  banner() + size_line(kCfg.size()) + kOkay, 0,
-                  {file("cfg.txt", kImage), file("tmp.1st", kImage)},
+                  banner() + size_line(kCfg.size()) + kOkay, 0, {file("cfg.txt", kImage), file("tmp.1st", kImage)},
                   "./cfg.txt: warning: the output is the input file itself: when the text is accepted, the image "
                   "replaces it\n"),
         explained("the dump replaces its image", {"-ib", "a.bin", "-of", "a.bin"}, {file("a.bin", kImage)},
@@ -149,8 +145,8 @@ TEST(Explanations, Warnings) {
 TEST(Explanations, TheHostsReasons) {
     const std::string long_name(300, 'n');
     const std::vector<Case> cases = {
-        explained("a missing input", {"-if", "cfg.txt"}, {}, banner() + "-if:The cfg.txt file can't open.\n", 255,
-                  {}, "cfg.txt: error: the file can't be opened: No such file or directory\n"),
+        explained("a missing input", {"-if", "cfg.txt"}, {}, banner() + "-if:The cfg.txt file can't open.\n", 255, {},
+                  "cfg.txt: error: the file can't be opened: No such file or directory\n"),
         explained("a directory", {"-ib", "d"}, {directory("d")}, banner() + "-ib:The d file can't open.\n", 255, {},
                   "d: error: the file can't be opened: Is a directory\n"),
         explained("a FIFO", {"-if", "p"}, {fifo("p")}, banner() + "-if:The p file can't open.\n", 255, {},
@@ -165,16 +161,16 @@ TEST(Explanations, TheHostsReasons) {
                   "tmp.1st: error: the file can't be opened: Is a directory\n"),
         explained("a full device", {"-if", "cfg.txt", "-ob", "/dev/full"}, {file("cfg.txt", kCfg)},
                   banner() + size_line(kCfg.size()) + "The /dev/full file can't write.\n", 255,
-                  {file("tmp.1st", kImage)},
-                  "/dev/full: error: the file can't be written: No space left on device\n", true),
+                  {file("tmp.1st", kImage)}, "/dev/full: error: the file can't be written: No space left on device\n",
+                  true),
     };
     for (const Case& c : cases) run_case(c);
 }
 
 // Both streams into one file: each explanation right after the lines it explains.
 TEST(Explanations, EachExplanationFollowsItsConsoleLine) {
-    const Output run = run_once("merged", {"-if", "cfg.txt", "-explain"}, {file("cfg.txt", "{1,2]x};")},
-                                ErrorStream::merged);
+    const Output run =
+        run_once("merged", {"-if", "cfg.txt", "-explain"}, {file("cfg.txt", "{1,2]x};")}, ErrorStream::merged);
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(run.out, banner() + size_line(8) +
                            ">8>i=4, tmp=5\n5==>0x78('x')\n"
@@ -214,7 +210,8 @@ TEST(Explanations, TheTerminalRule) {
     ASSERT_EQ(fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK), 0);
     std::string seen;
     char block[4096];
-    for (ssize_t got = 0; (got = read(master, block, sizeof block)) > 0;) seen.append(block, static_cast<std::size_t>(got));
+    for (ssize_t got = 0; (got = read(master, block, sizeof block)) > 0;)
+        seen.append(block, static_cast<std::size_t>(got));
     close(slave);
     close(master);
     EXPECT_EQ(on_terminal.status, 255);

@@ -49,7 +49,7 @@ struct Case {
     std::string stdout_text;  // with LF line ends
     int status = 0;           // 0, or 255 for -1
     std::vector<Entry> after;
-    bool linux_only = false;  // needs a device such as /dev/full
+    bool linux_only = false;                                // needs a device such as /dev/full
     std::optional<std::string> stderr_text = std::nullopt;  // with LF line ends; unset: as the mode asks
 };
 
