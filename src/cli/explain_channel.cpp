@@ -1,5 +1,6 @@
 #include "cli/explain_channel.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "io/file.h"
@@ -16,10 +17,7 @@ namespace {
 constexpr const char* kOptionWords[] = {"-ib", "-if", "-ob", "-of", "-chd", "-off", "-fdb"};
 
 bool is_option_word(const char* text) {
-    for (const char* word : kOptionWords) {
-        if (std::strcmp(text, word) == 0) return true;
-    }
-    return false;
+    return std::ranges::any_of(kOptionWords, [text](const char* word) { return std::strcmp(text, word) == 0; });
 }
 
 bool is_explain_word(const char* text) { return text != nullptr && std::strcmp(text, kExplainWord) == 0; }

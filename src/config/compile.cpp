@@ -143,7 +143,7 @@ private:
 
     // The scan hands over token characters where they stand in the text.
     std::int32_t position_of(const std::uint8_t* chars) const {
-        const std::less_equal<const std::uint8_t*> at_or_before;
+        const std::less_equal<> at_or_before;  // a total order also for pointers into other arrays
         if (!at_or_before(text_.bytes, chars) || !at_or_before(chars, text_.bytes + text_.size)) return -1;
         return static_cast<std::int32_t>(chars - text_.bytes);
     }

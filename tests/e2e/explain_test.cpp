@@ -158,7 +158,7 @@ TEST(Explanations, TheHostsReasons) {
                   "no/out.txt: error: the file can't be opened: No such file or directory\n"),
         explained("tmp.1st is a directory", {"-if", "cfg.txt"}, {file("cfg.txt", kCfg), directory("tmp.1st")},
                   banner() + size_line(kCfg.size()) + "The tmp.1st file can't open.\n", 255, {},
-                  "tmp.1st: error: the file can't be opened: Is a directory\n"),
+                  "tmp.1st: error: the file can't be opened: Is a directory\n", true),
         explained("a full device", {"-if", "cfg.txt", "-ob", "/dev/full"}, {file("cfg.txt", kCfg)},
                   banner() + size_line(kCfg.size()) + "The /dev/full file can't write.\n", 255,
                   {file("tmp.1st", kImage)}, "/dev/full: error: the file can't be written: No space left on device\n",
@@ -172,24 +172,25 @@ TEST(Explanations, EachExplanationFollowsItsConsoleLine) {
     const Output run =
         run_once("merged", {"-if", "cfg.txt", "-explain"}, {file("cfg.txt", "{1,2]x};")}, ErrorStream::merged);
     EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(run.out, banner() + size_line(8) +
-                           ">8>i=4, tmp=5\n5==>0x78('x')\n"
-                           "cfg.txt:1:6: error: after ']' comes 'x'; after ']' and any blanks comes the '}' that "
-                           "closes the entry; close the entry with '}' after the ']'\n"
-                           " {1,2]x};\n"
-                           "      ^\n"
-                           "cfg.txt:1:5: note: the check started at this ']'\n"
-                           " {1,2]x};\n"
-                           "     ^\n"
-                           ">9>i=4, tmp=2\n2==>0x2C(',')\n"
-                           "cfg.txt:1:3: error: before the value of this ']' stands ','; field 1 stands between '[' "
-                           "and ']': before its value comes the '['; add the missing '[' before field 1\n"
-                           " {1,2]x};\n"
-                           "   ^\n"
-                           "cfg.txt:1:5: note: the check started at this ']'\n"
-                           " {1,2]x};\n"
-                           "     ^\n"
-                           "Error !!!\n");
+    EXPECT_EQ(run.out,
+              host_lines(banner() + size_line(8) +
+                         ">8>i=4, tmp=5\n5==>0x78('x')\n"
+                         "cfg.txt:1:6: error: after ']' comes 'x'; after ']' and any blanks comes the '}' that "
+                         "closes the entry; close the entry with '}' after the ']'\n"
+                         " {1,2]x};\n"
+                         "      ^\n"
+                         "cfg.txt:1:5: note: the check started at this ']'\n"
+                         " {1,2]x};\n"
+                         "     ^\n"
+                         ">9>i=4, tmp=2\n2==>0x2C(',')\n"
+                         "cfg.txt:1:3: error: before the value of this ']' stands ','; field 1 stands between '[' "
+                         "and ']': before its value comes the '['; add the missing '[' before field 1\n"
+                         " {1,2]x};\n"
+                         "   ^\n"
+                         "cfg.txt:1:5: note: the check started at this ']'\n"
+                         " {1,2]x};\n"
+                         "     ^\n"
+                         "Error !!!\n"));
 }
 
 // Standard error on a terminal explains without the word; on a pipe it stays empty.

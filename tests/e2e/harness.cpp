@@ -144,6 +144,10 @@ std::size_t raw_control_byte(const std::string& text) {
 
 bool explain_mode() { return env_is_one("ORVANE_E2E_EXPLAIN"); }
 
+std::string host_lines(const std::string& text) {
+    return env_is_one("ORVANE_E2E_CRLF_STDOUT") ? with_crlf(text) : text;
+}
+
 Entry file(std::string name, std::string bytes) { return {std::move(name), std::move(bytes)}; }
 Entry directory(std::string name) { return {std::move(name), "", Entry::Kind::directory}; }
 Entry symlink(std::string name, std::string target) {

@@ -59,6 +59,9 @@ void run_case(const Case& c);
 // True when the rows run with "-explain" added (ORVANE_E2E_EXPLAIN).
 bool explain_mode();
 
+// Console text with LF line ends as this host prints it (ORVANE_E2E_CRLF_STDOUT).
+std::string host_lines(const std::string& text);
+
 // One run of the command in a fresh scratch directory holding `before`, with
 // standard output to a file and standard error to a file of its own, to the
 // same file as standard output, through a pipe, or to the device `path` names.
