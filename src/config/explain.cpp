@@ -1,5 +1,6 @@
 #include "config/explain.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace orvane {
@@ -143,13 +144,14 @@ std::uint8_t byte_at(TextView text, std::uint32_t loaded, std::int64_t position)
 
 // A token as an explanation shows it: control bytes escaped, a long one cut.
 struct Shown {
-    char text[72];
+    char text[4 * 40 + 4];  // four characters at most for each byte shown, then the dots
 };
 
 Shown show_token(const char* token, std::size_t length) {
     constexpr std::size_t kMost = 40;
     Shown shown{};
     std::size_t out = 0;
+    static_assert(sizeof shown.text >= 4 * kMost + 4);
     for (std::size_t k = 0; k < length && k < kMost; ++k) {
         const auto c = static_cast<unsigned char>(token[k]);
         if (c < 0x20 || c == 0x7F) {
@@ -168,6 +170,7 @@ std::span<const CheckWords> check_words() { return kCheckWords; }
 std::span<const CauseWords> cause_words() { return kCauseWords; }
 
 Found classify(TextView text, std::uint32_t loaded, std::int32_t tmp) {
+    if (loaded > text.size) loaded = text.size;
     if (tmp < 0 || static_cast<std::uint32_t>(tmp) >= loaded) return Found::end_of_text;
     const std::uint8_t c = byte_at(text, loaded, tmp);
     switch (c) {
@@ -275,7 +278,7 @@ void explain_no_field_1(Diagnostics& explain, TextView text, std::int32_t entry,
     }
     // Nothing between an entry's "{" and what closed it is a brace.
     std::int64_t closer = entry + 1;
-    const std::uint32_t loaded = explain.source_length();
+    const std::uint32_t loaded = std::min(explain.source_length(), text.size);
     while (closer < loaded && text.bytes[closer] != '{' && text.bytes[closer] != '}') ++closer;
     if (byte_at(text, loaded, closer) == '{') {
         explain.at(Severity::error, entry,
@@ -291,7 +294,7 @@ void explain_no_field_1(Diagnostics& explain, TextView text, std::int32_t entry,
 
 void explain_not_closed(Diagnostics& explain, TextView text, std::int32_t entry) {
     if (!explain.on()) return;
-    const std::uint32_t loaded = explain.source_length();
+    const std::uint32_t loaded = std::min(explain.source_length(), text.size);
     bool comma = false;
     bool open = false;
     bool close = false;
