@@ -63,7 +63,7 @@ public:
     }
 
     void token_chars(const std::uint8_t* chars, std::size_t count) override {
-        if (token_len_ == 0) token_at_ = position_of(chars);
+        if (explain_ != nullptr && token_len_ == 0) token_at_ = position_of(chars);
         const std::size_t room = kLoadLimit - token_len_;
         const std::size_t taken = count < room ? count : room;
         std::memcpy(str_buf_.data() + token_len_, chars, taken);
@@ -86,9 +86,10 @@ public:
     // characters need not be collected and read again.
     bool number_end(const std::uint8_t* chars, std::size_t count, std::uint32_t value) override {
         if (token_len_ == 0) {
-            token_at_ = position_of(chars);
-            if (explain_ != nullptr)
+            if (explain_ != nullptr) {
+                token_at_ = position_of(chars);
                 warn_if_wide(*explain_, token_at_, reinterpret_cast<const char*>(chars), count, value);
+            }
             return take_value(value);
         }
         token_chars(chars, count);

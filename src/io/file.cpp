@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/diagnostics.h"
+
 namespace orvane {
 namespace {
 
@@ -24,7 +26,8 @@ bool seek_end_and_tell(std::FILE* stream, std::uint64_t& position) {
 }
 
 // Leaves the host's reason in errno when the name is no regular file: what the
-// status query reported, EISDIR for a directory, 0 for a FIFO or a device.
+// status query reported, EISDIR for a directory, kNotARegularFile for a FIFO or
+// a device.
 bool is_regular_file(const char* name) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(std::filesystem::path(name), error);
@@ -32,7 +35,7 @@ bool is_regular_file(const char* name) {
     if (error) {
         errno = error.default_error_condition().value();
     } else {
-        errno = std::filesystem::is_directory(status) ? EISDIR : 0;
+        errno = std::filesystem::is_directory(status) ? EISDIR : kNotARegularFile;
     }
     return false;
 }
