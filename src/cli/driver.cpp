@@ -125,8 +125,8 @@ int translate(const RunState& state, std::FILE* console, Diagnostics& explain) {
 }  // namespace
 
 int run_command(int argc, const char* const* argv, RunState& state, std::FILE* console, std::FILE* errors) {
-    const std::vector<const char*> kept = without_explain_words(argc, argv);
-    const Arguments args{static_cast<int>(kept.size()) - 1, kept.data()};
+    std::vector<const char*> kept;
+    const Arguments args = without_explain_words(argc, argv, kept);
     Diagnostics explain(console, explanations_wanted(argc, argv, errors) ? errors : nullptr);
     std::fprintf(console, "\nOrvane Version: [%s]\n\n", kVersionText);
     if (args.argc < 3) {

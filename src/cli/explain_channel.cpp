@@ -41,14 +41,15 @@ bool explanations_wanted(int argc, const char* const* argv, std::FILE* errors) {
     return is_terminal(errors);
 }
 
-std::vector<const char*> without_explain_words(int argc, const char* const* argv) {
-    std::vector<const char*> kept;
-    kept.reserve(static_cast<std::size_t>(argc > 0 ? argc : 0) + 1);
+Arguments without_explain_words(int argc, const char* const* argv, std::vector<const char*>& storage) {
+    bool found = false;
+    for (int k = 1; k < argc && !found; ++k) found = is_explain_word(argv[k]);
+    if (!found) return {argc, argv};
     for (int k = 0; k < argc; ++k) {
-        if (k == 0 || !is_explain_word(argv[k])) kept.push_back(argv[k]);
+        if (k == 0 || !is_explain_word(argv[k])) storage.push_back(argv[k]);
     }
-    kept.push_back(nullptr);
-    return kept;
+    storage.push_back(nullptr);
+    return {static_cast<int>(storage.size()) - 1, storage.data()};
 }
 
 void warn_unknown_words(Arguments args, Diagnostics& explain) {

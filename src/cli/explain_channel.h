@@ -22,9 +22,9 @@ bool is_terminal(std::FILE* stream);
 // "-explain" among the arguments, or `errors` a terminal; never without `errors`.
 bool explanations_wanted(int argc, const char* const* argv, std::FILE* errors);
 
-// The arguments without any "-explain", the program's name first and a null
-// entry last.
-std::vector<const char*> without_explain_words(int argc, const char* const* argv);
+// The arguments without any "-explain": `argv` itself when it holds none,
+// otherwise a copy in `storage`, the program's name first and a null entry last.
+Arguments without_explain_words(int argc, const char* const* argv, std::vector<const char*>& storage);
 
 // Warns about every argument that looks like an option word, is none, and does
 // not stand after an option word as its value.

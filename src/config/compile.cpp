@@ -52,10 +52,7 @@ public:
         entry_position_ = position;
     }
 
-    void bracket_open() override {
-        token_len_ = 0;
-        token_at_ = -1;
-    }
+    void bracket_open() override { token_len_ = 0; }
 
     void token_char(std::uint8_t c) override {
         // A token is never longer than the text, which the buffer can hold whole.
@@ -71,6 +68,7 @@ public:
     }
 
     bool value_end() override {
+        if (token_len_ == 0) token_at_ = -1;  // an empty value has no place of its own
         str_buf_[token_len_] = '\0';
         std::uint32_t tmp_u32 = 0;
         switch (read_number(str_buf_.data(), tmp_u32)) {
@@ -118,7 +116,6 @@ private:
         if (field_index_ < 2) {
             ++field_index_;
             token_len_ = 0;
-            token_at_ = -1;
             return false;
         }
         std::fprintf(console_, "No supported this field %d.\n", field_index_);
