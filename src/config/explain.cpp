@@ -164,11 +164,8 @@ Shown show_token(const char* token, std::size_t length) {
     return shown;
 }
 
-}  // namespace
-
-std::span<const CheckWords> check_words() { return kCheckWords; }
-std::span<const CauseWords> cause_words() { return kCauseWords; }
-
+// The finding at `tmp` in the scanned text of `loaded` characters, as the
+// words tell causes apart (a line break by what follows it).
 Found classify(TextView text, std::uint32_t loaded, std::int32_t tmp) {
     if (loaded > text.size) loaded = text.size;
     if (tmp < 0 || static_cast<std::uint32_t>(tmp) >= loaded) return Found::end_of_text;
@@ -201,6 +198,7 @@ Found classify(TextView text, std::uint32_t loaded, std::int32_t tmp) {
     return Found::line_break;
 }
 
+// The fix for check `check` having found `found`.
 const char* fix_for(int check, Found found) {
     for (const CauseWords& cause : kCauseWords) {
         if (cause.check == check && matches(cause.found, found)) return cause.fix;
@@ -210,6 +208,11 @@ const char* fix_for(int check, Found found) {
     }
     return kCheckWords[check].fix;
 }
+
+}  // namespace
+
+std::span<const CheckWords> check_words() { return kCheckWords; }
+std::span<const CauseWords> cause_words() { return kCauseWords; }
 
 void explain_check(Diagnostics& explain, TextView text, int check, std::int32_t i, std::int32_t tmp) {
     if (!explain.on() || check < 0 || check >= static_cast<int>(std::size(kCheckWords))) return;

@@ -14,7 +14,6 @@ namespace orvane {
 
 // What a check found at its position, as far as the words tell causes apart.
 enum class Found : std::uint8_t {
-    anything,
     end_of_text,
     nul_byte,
     line_break,  // matches the three below too
@@ -32,7 +31,7 @@ enum class Found : std::uint8_t {
     close_bracket,
     comma,
     semicolon,
-    other,
+    other,  // any other byte, a space included
 };
 
 struct CheckWords {
@@ -54,13 +53,6 @@ struct CauseWords {
 };
 
 std::span<const CauseWords> cause_words();
-
-// The finding at `tmp` in the scanned text of `loaded` characters, as the
-// words tell causes apart (a line break by what follows it).
-Found classify(TextView text, std::uint32_t loaded, std::int32_t tmp);
-
-// The fix for check `check` having found `found`.
-const char* fix_for(int check, Found found);
 
 // The explanation of a failed check, right after its trace.
 void explain_check(Diagnostics& explain, TextView text, int check, std::int32_t i, std::int32_t tmp);
