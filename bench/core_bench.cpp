@@ -141,7 +141,8 @@ void ScanAndCompile(benchmark::State& state, ScanPaths paths) {
     const long before = g_allocations.load();
     for (auto _ : state) {
         image.clear();
-        if (!compile_config(settings, {buffer->bytes.data(), buffer->file_size}, image, null_console(), paths)) {
+        if (!compile_config(settings, {buffer->bytes.data(), buffer->file_size}, image, null_console(),
+                            {.paths = paths})) {
             state.SkipWithError("the text was refused");
             break;
         }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/diagnostics.h"
 #include "round_trip.h"
 
 namespace {
@@ -48,6 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Compiled compiled = compile_text(settings, text);
     const Bytes& image = compiled.image;
+    {
+        // Explanations are for people only: with them on, the image and the verdict stay the same.
+        LoadBuffer explained;
+        fill_load_buffer(explained, data + 1, length, static_cast<std::uint32_t>(length));
+        Diagnostics explain(null_console(), null_console());
+        explain.set_source("cfg.txt", explained.bytes.data(), static_cast<std::uint32_t>(length));
+        blank_comments(explained.bytes.data(), kLoadLimit);
+        MemorySink again;
+        const bool accepted = compile_config(settings, {explained.bytes.data(), explained.file_size}, again,
+                                             null_console(), {.explain = &explain});
+        require(accepted == compiled.accepted && again.bytes() == image, "explanations change no byte and no verdict");
+    }
     const Bytes start = image_start(settings);
     const std::size_t offset = settings.offset_u32;
     require(image.size() >= offset + 8, "every image has its shift bytes, header ID and end marker");

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "image/explain.h"
 #include "round_trip.h"
 
 namespace {
@@ -49,7 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint64_t most_lines = first_entry >= image.size() ? 0 : (image.size() - first_entry) / 8 + 1;
     require(text.size() / kLine <= most_lines, "no more lines than the data holds entries, and one terminator");
 
-    if (!header_accepted(view, offset, header_ID)) return 0;
+    // The explanations of the image direction read only the data too.
+    Diagnostics explain(null_console(), null_console());
+    explain.set_source("a.bin", loaded.bytes.data(), loaded.file_size);
+    explain_alignment(&explain, view, offset, header_ID);
+    warn_unchecked_header(&explain, view, offset, header_ID);
+    if (!header_accepted(view, offset, header_ID)) {
+        explain_header_mismatch(&explain, view, header_ID);
+        return 0;
+    }
     if (offset > kMaxShiftBytes) return 0;  // the writer refuses such counts
     const ImageSettings settings{header_ID, offset, 0xFF};
     check_dump_compiles_back(image, settings);

@@ -96,7 +96,7 @@ struct Scanned {
 Scanned scan(TextView text, std::uint8_t control, ScanPaths paths) {
     Recorder recorder(control & 0x07, (control >> 3) & 0x03);
     MemoryConsole console;
-    const ScanResult result = scan_config(text, recorder, console.file(), paths);
+    const ScanResult result = scan_config(text, recorder, console.file(), {.paths = paths});
     return {recorder.events, console.text(), result};
 }
 
@@ -109,7 +109,7 @@ struct CompiledImage {
 CompiledImage compile(const ImageSettings& settings, TextView text, ScanPaths paths) {
     MemorySink image;
     MemoryConsole console;
-    const bool accepted = compile_config(settings, text, image, console.file(), paths);
+    const bool accepted = compile_config(settings, text, image, console.file(), {.paths = paths});
     return {image.bytes(), console.text(), accepted};
 }
 

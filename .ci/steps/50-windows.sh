@@ -71,27 +71,30 @@ export ORVANE_E2E_COMMAND="$wine_loader $(printf %q "$exe")"
 export ORVANE_E2E_PROGRAM_NAME="$dos_exe"
 export ORVANE_E2E_CRLF_STDOUT=1 ORVANE_E2E_SKIP_LINUX_ONLY=1
 
-echo "-- end-to-end table under Wine ($jobs shards)"
-started=$SECONDS
-pids=()
-for ((shard = 0; shard < jobs; ++shard)); do
-    GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$shard "$e2e" --gtest_brief=1 \
-        >"$logs/shard$shard.log" 2>&1 &
-    pids+=("$!")
-done
-failed=0
-for ((shard = 0; shard < jobs; ++shard)); do
-    if ! wait "${pids[$shard]}"; then
-        failed=1
-        cat "$logs/shard$shard.log"
+# The table twice: as it stands, and with "-explain" added to every row.
+for explain in 0 1; do
+    echo "-- end-to-end table under Wine ($jobs shards, ORVANE_E2E_EXPLAIN=$explain)"
+    started=$SECONDS
+    pids=()
+    for ((shard = 0; shard < jobs; ++shard)); do
+        ORVANE_E2E_EXPLAIN=$explain GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$shard "$e2e" --gtest_brief=1 \
+            >"$logs/shard$shard.log" 2>&1 &
+        pids+=("$!")
+    done
+    failed=0
+    for ((shard = 0; shard < jobs; ++shard)); do
+        if ! wait "${pids[$shard]}"; then
+            failed=1
+            cat "$logs/shard$shard.log"
+        fi
+    done
+    passed=$(awk '/^\[  PASSED  \]/ { n += $4 } END { print n + 0 }' "$logs"/shard*.log)
+    echo "-- under Wine: $passed e2e tests passed in $((SECONDS - started)) s"
+    if ((failed)); then
+        echo "the end-to-end table differs under Wine (see above)" >&2
+        exit 1
     fi
 done
-passed=$(awk '/^\[  PASSED  \]/ { n += $4 } END { print n + 0 }' "$logs"/shard*.log)
-echo "-- under Wine: $passed e2e tests passed in $((SECONDS - started)) s"
-if ((failed)); then
-    echo "the end-to-end table differs under Wine (see above)" >&2
-    exit 1
-fi
 
 echo "-- Windows .zip"
 if [[ ! -f "$win_build/CPackConfig.cmake" ]]; then

@@ -11,6 +11,8 @@
 
 namespace orvane {
 
+class Diagnostics;
+
 inline constexpr const char* kTempImageName = "tmp.1st";
 
 struct CompileRequest {
@@ -20,8 +22,9 @@ struct CompileRequest {
 };
 
 // Config text to image: "tmp.1st" on every run that gets this far, the output
-// only for an accepted text. Gives the exit status.
-int run_compile(const CompileRequest& request, std::FILE* console);
+// only for an accepted text. Explained on `explain` when that is given. Gives the
+// exit status.
+int run_compile(const CompileRequest& request, std::FILE* console, Diagnostics* explain = nullptr);
 
 struct DumpRequest {
     ImageView image;
@@ -30,7 +33,8 @@ struct DumpRequest {
     const char* output_filename;
 };
 
-// Image to config text: header check, output, "\nOkay!!\n". Gives the exit status.
-int run_dump(const DumpRequest& request, std::FILE* console);
+// Image to config text: header check, output, "\nOkay!!\n". Explained on
+// `explain` when that is given. Gives the exit status.
+int run_dump(const DumpRequest& request, std::FILE* console, Diagnostics* explain = nullptr);
 
 }  // namespace orvane

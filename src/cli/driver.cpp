@@ -1,9 +1,15 @@
 #include "cli/driver.h"
 
+#include <cerrno>
+#include <vector>
+
+#include "base/diagnostics.h"
 #include "cli/convert.h"
+#include "cli/explain_channel.h"
 #include "cli/option_values.h"
 #include "cli/options.h"
 #include "config/comments.h"
+#include "image/explain.h"
 #include "image/layout.h"
 #include "version.h"
 
@@ -67,18 +73,29 @@ bool choose_direction(Arguments args, RunSettings& settings, std::FILE* console)
     return true;
 }
 
-bool load_input(Arguments args, RunState& state, std::FILE* console) {
+bool load_input(Arguments args, RunState& state, std::FILE* console, Diagnostics& explain) {
     const bool image = state.settings.direction == Direction::image_to_text;
     const char* name = args.argv[state.settings.input_index + 1];
     const char* tag = image ? "-ib" : "-if";
-    switch (load_file(name, image ? FileMode::binary : FileMode::text, state.load, console)) {
+    const LoadResult loaded = load_file(name, image ? FileMode::binary : FileMode::text, state.load, console);
+    const int reason = errno;
+    switch (loaded) {
         case LoadResult::loaded: break;
-        case LoadResult::cannot_open: std::fprintf(console, "%s:The %s file can't open.\n", tag, name); return false;
-        case LoadResult::cannot_read: std::fprintf(console, "%s:The %s file can't read.\n", tag, name); return false;
+        case LoadResult::cannot_open:
+            std::fprintf(console, "%s:The %s file can't open.\n", tag, name);
+            explain_file_failure(&explain, name, FileStep::open, reason);
+            return false;
+        case LoadResult::cannot_read:
+            std::fprintf(console, "%s:The %s file can't read.\n", tag, name);
+            explain_file_failure(&explain, name, FileStep::read, reason);
+            return false;
         case LoadResult::too_large: return false;
     }
+    explain.set_source(name, state.load.bytes.data(), state.load.loaded);
     if (image && !is_entry_aligned(state.load.file_size)) {
         std::fprintf(console, "The %s file size is not aligned to 8 bytes.\n", name);
+        explain_alignment(&explain, {state.load.bytes.data(), state.load.file_size}, state.settings.offset_u32,
+                          state.settings.header_ID);
     }
     if (!image) blank_comments(state.load.bytes.data(), kLoadLimit);
     return true;
@@ -90,37 +107,43 @@ bool choose_output(Arguments args, RunSettings& settings, std::FILE* console) {
     return take_value(args, image ? "-of" : "-ob", settings.output_filename, console) != Taken::failed;
 }
 
-int translate(const RunState& state, std::FILE* console) {
+int translate(const RunState& state, std::FILE* console, Diagnostics& explain) {
+    Diagnostics* const explained = explain.on() ? &explain : nullptr;
     const RunSettings& settings = state.settings;
     if (settings.direction == Direction::image_to_text) {
         const DumpRequest dump{{state.load.bytes.data(), state.load.file_size},
                                settings.offset_u32,
                                settings.header_ID,
                                settings.output_filename};
-        return run_dump(dump, console);
+        return run_dump(dump, console, explained);
     }
     const CompileRequest compile{
         {settings.header_ID, settings.offset_u32, static_cast<std::uint8_t>(settings.fill_value & 0xFF)},
         {state.load.bytes.data(), state.load.file_size},
         settings.output_filename};
-    return run_compile(compile, console);
+    return run_compile(compile, console, explained);
 }
 
 }  // namespace
 
-int run_command(int argc, const char* const* argv, RunState& state, std::FILE* console) {
-    const Arguments args{argc, argv};
+int run_command(int argc, const char* const* argv, RunState& state, std::FILE* console, std::FILE* errors) {
+    std::vector<const char*> kept;
+    const Arguments args = without_explain_words(argc, argv, kept);
+    Diagnostics explain(console, explanations_wanted(argc, argv, errors) ? errors : nullptr);
     std::fprintf(console, "\nOrvane Version: [%s]\n\n", kVersionText);
-    if (argc < 3) {
-        print_usage(argc > 0 && argv[0] != nullptr ? argv[0] : "", console);
+    if (args.argc < 3) {
+        print_usage(args.argc > 0 && args.argv[0] != nullptr ? args.argv[0] : "", console);
         return kFailed;
     }
+    warn_unknown_words(args, explain);
     if (take_number(args, kOffsetOption, state.settings.offset_u32, console) == Taken::failed) return kFailed;
     if (take_number(args, kHeaderOption, state.settings.header_ID, console) == Taken::failed) return kFailed;
     if (!choose_direction(args, state.settings, console)) return kFailed;
-    if (!load_input(args, state, console)) return kFailed;
+    if (!load_input(args, state, console, explain)) return kFailed;
     if (!choose_output(args, state.settings, console)) return kFailed;
-    return translate(state, console);
+    warn_output_is_input(args.argv[state.settings.input_index + 1], state.settings.output_filename,
+                         state.settings.direction, explain);
+    return translate(state, console, explain);
 }
 
 }  // namespace orvane

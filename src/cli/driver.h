@@ -14,7 +14,9 @@ struct RunState {
 };
 
 // Runs the command line `argv` (argv[argc] is null) with `state` freshly made,
-// printing every message to `console`. Gives the exit status, 0 or -1.
-int run_command(int argc, const char* const* argv, RunState& state, std::FILE* console);
+// printing every message to `console`. `errors` is standard error, where the
+// explanations go when they are wanted; null: never. Gives the exit status, 0
+// or -1.
+int run_command(int argc, const char* const* argv, RunState& state, std::FILE* console, std::FILE* errors = nullptr);
 
 }  // namespace orvane

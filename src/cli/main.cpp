@@ -11,5 +11,5 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     orvane::RunState state;
-    return orvane::run_command(argc, argv, state, stdout);
+    return orvane::run_command(argc, argv, state, stdout, stderr);
 }

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 
 #include "base/limits.h"
 #include "base/numbers.h"
+#include "config/explain.h"
 #include "image/layout.h"
 
 namespace orvane {
@@ -29,7 +31,8 @@ void write_shift_bytes(ByteSink& image, std::uint32_t count, std::uint8_t fill) 
 // Collects the characters of each value and writes the value at its value end.
 class Compiler final : public ScanEvents {
 public:
-    Compiler(ByteSink& image, std::FILE* console) : image_(image), console_(console) {}
+    Compiler(ByteSink& image, std::FILE* console, TextView text, Diagnostics* explain)
+        : image_(image), console_(console), text_(text), explain_(explain) {}
 
     bool refused() const { return refused_; }
 
@@ -42,6 +45,7 @@ public:
 
     void entry_start(std::int32_t position) override {
         token_len_ = 0;
+        token_at_ = -1;
         field_index_ = 0;
         entry_position_ = position;
     }
@@ -54,6 +58,7 @@ public:
     }
 
     void token_chars(const std::uint8_t* chars, std::size_t count) override {
+        if (explain_ != nullptr && token_len_ == 0) token_at_ = position_of(chars);
         const std::size_t room = kLoadLimit - token_len_;
         const std::size_t taken = count < room ? count : room;
         std::memcpy(str_buf_.data() + token_len_, chars, taken);
@@ -61,20 +66,28 @@ public:
     }
 
     bool value_end() override {
+        if (token_len_ == 0) token_at_ = -1;  // an empty value has no place of its own
         str_buf_[token_len_] = '\0';
         std::uint32_t tmp_u32 = 0;
         switch (read_number(str_buf_.data(), tmp_u32)) {
-            case NumberRead::hex_refused: return refuse("It isn't a Hex(%s).\n");
-            case NumberRead::decimal_refused: return refuse("It isn't a Dec(%s).\n");
+            case NumberRead::hex_refused: return refuse("It isn't a Hex(%s).\n", true);
+            case NumberRead::decimal_refused: return refuse("It isn't a Dec(%s).\n", false);
             case NumberRead::ok: break;
         }
+        if (explain_ != nullptr) warn_if_wide(*explain_, token_at_, str_buf_.data(), token_len_, tmp_u32);
         return take_value(tmp_u32);
     }
 
     // The scan has read the number already; when it is the whole token, the
     // characters need not be collected and read again.
     bool number_end(const std::uint8_t* chars, std::size_t count, std::uint32_t value) override {
-        if (token_len_ == 0) return take_value(value);
+        if (token_len_ == 0) {
+            if (explain_ != nullptr) {
+                token_at_ = position_of(chars);
+                warn_if_wide(*explain_, token_at_, reinterpret_cast<const char*>(chars), count, value);
+            }
+            return take_value(value);
+        }
         token_chars(chars, count);
         return value_end();
     }
@@ -82,6 +95,8 @@ public:
     // The entry's events one by one would end here: both values written, no
     // token left, and entry_end passes with both fields there.
     bool whole_entry(std::int32_t position, const Number& field0, const Number& field1) override {
+        // Explained runs take the entry's events one by one, for the places of its values.
+        if (explain_ != nullptr) return ScanEvents::whole_entry(position, field0, field1);
         entry_position_ = position;
         token_len_ = 0;
         field_index_ = 2;
@@ -97,12 +112,14 @@ public:
     bool entry_end() override {
         if (field_index_ != 1) return false;
         std::fprintf(console_, "The entry at %d has no field 1.\n", static_cast<int>(entry_position_));
+        if (explain_ != nullptr) explain_no_field_1(*explain_, text_, entry_position_, token_len_ != 0);
         refused_ = true;
         return true;
     }
 
     void text_ended_in_entry() override {
         std::fprintf(console_, "The entry at %d is not closed.\n", static_cast<int>(entry_position_));
+        if (explain_ != nullptr) explain_not_closed(*explain_, text_, entry_position_);
         refused_ = true;
     }
 
@@ -116,6 +133,7 @@ private:
             return false;
         }
         std::fprintf(console_, "No supported this field %d.\n", field_index_);
+        if (explain_ != nullptr) explain_third_value(*explain_, entry_position_, token_at_);
         refused_ = true;
         return true;
     }
@@ -133,14 +151,25 @@ private:
         if (words_used_ + kEntrySize > words_.size()) flush_words();
     }
 
-    bool refuse(const char* message) {
+    bool refuse(const char* message, bool hex) {
         std::fprintf(console_, message, str_buf_.data());
+        if (explain_ != nullptr) explain_value_refused(*explain_, token_at_, str_buf_.data(), hex);
         refused_ = true;
         return true;
     }
 
+    // The scan hands over token characters where they stand in the text.
+    std::int32_t position_of(const std::uint8_t* chars) const {
+        const std::less_equal<> at_or_before;  // a total order also for pointers into other arrays
+        if (!at_or_before(text_.bytes, chars) || !at_or_before(chars, text_.bytes + text_.size)) return -1;
+        return static_cast<std::int32_t>(chars - text_.bytes);
+    }
+
     ByteSink& image_;
     std::FILE* console_;
+    TextView text_;
+    Diagnostics* explain_;
+    std::int32_t token_at_ = -1;                // where the current token's first character stands
     std::array<char, kLoadLimit + 1> str_buf_;  // read only up to the NUL that value_end puts
     std::uint32_t token_len_ = 0;
     int field_index_ = 0;
@@ -153,11 +182,11 @@ private:
 }  // namespace
 
 bool compile_config(const ImageSettings& settings, TextView text, ByteSink& image, std::FILE* console,
-                    ScanPaths paths) {
+                    ScanOptions options) {
     write_shift_bytes(image, settings.offset_u32, settings.fill_byte);
     write_word(image, settings.header_ID);
-    Compiler compiler(image, console);
-    const ScanResult scan = scan_config(text, compiler, console, paths);
+    Compiler compiler(image, console, text, options.explain);
+    const ScanResult scan = scan_config(text, compiler, console, options);
     compiler.flush_words();
     write_word(image, kEndMarker);
     return scan.syntax_ok && !compiler.refused();

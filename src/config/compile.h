@@ -19,9 +19,9 @@ struct ImageSettings {
 
 // Writes the whole image for `text` into `image` (the end marker also after a
 // refused text) and prints the diagnostics. Gives whether the text was accepted.
-// `paths` chooses the scan's ways through the text; the image and the messages
-// are the same either way.
+// `options` chooses the scan's ways through the text (the image and the messages
+// are the same either way) and where the diagnostics are explained.
 bool compile_config(const ImageSettings& settings, TextView text, ByteSink& image, std::FILE* console,
-                    ScanPaths paths = ScanPaths::fast);
+                    ScanOptions options = {});
 
 }  // namespace orvane

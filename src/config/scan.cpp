@@ -4,6 +4,7 @@
 
 #include "base/limits.h"
 #include "base/numbers.h"
+#include "config/explain.h"
 
 namespace orvane {
 namespace {
@@ -125,9 +126,9 @@ constexpr std::array<Check, 17> kChecks = {{
 
 class Scanner {
 public:
-    Scanner(TextView text, ScanEvents& events, std::FILE* console, ScanPaths paths)
+    Scanner(TextView text, ScanEvents& events, std::FILE* console, ScanOptions options)
         : text_(text), size_(static_cast<std::int32_t>(text.size < kLoadLimit ? text.size : kLoadLimit)),
-          events_(events), console_(console), fast_(paths == ScanPaths::fast) {}
+          events_(events), console_(console), explain_(options.explain), fast_(options.paths == ScanPaths::fast) {}
 
     ScanResult run() {
         const std::uint8_t* bytes = text_.bytes;
@@ -485,12 +486,14 @@ private:
         const unsigned byte = at(tmp);
         std::fprintf(console_, ">%d>i=%d, tmp=%d\n", number, static_cast<int>(i_), static_cast<int>(tmp));
         std::fprintf(console_, "%d==>0x%02X('%c')\n", static_cast<int>(tmp), byte, static_cast<int>(byte));
+        if (explain_ != nullptr) explain_check(*explain_, text_, number, i_, tmp);
     }
 
     TextView text_;
     std::int32_t size_;
     ScanEvents& events_;
     std::FILE* console_;
+    Diagnostics* explain_;
     std::int32_t i_ = 0;
     std::int32_t tmp_ = 0;
     bool syntax_ok_ = true;
@@ -502,8 +505,8 @@ private:
 
 }  // namespace
 
-ScanResult scan_config(TextView text, ScanEvents& events, std::FILE* console, ScanPaths paths) {
-    return Scanner(text, events, console, paths).run();
+ScanResult scan_config(TextView text, ScanEvents& events, std::FILE* console, ScanOptions options) {
+    return Scanner(text, events, console, options).run();
 }
 
 }  // namespace orvane

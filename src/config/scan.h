@@ -11,6 +11,8 @@
 
 namespace orvane {
 
+class Diagnostics;
+
 // The text as loading left it: `size` is the file size (at most 20480), and every
 // position at or past the characters loaded reads as NUL.
 struct TextView {
@@ -81,6 +83,11 @@ struct ScanResult {
 // events and verdict for every text.
 enum class ScanPaths { fast, reference };
 
-ScanResult scan_config(TextView text, ScanEvents& events, std::FILE* console, ScanPaths paths = ScanPaths::fast);
+struct ScanOptions {
+    ScanPaths paths = ScanPaths::fast;
+    Diagnostics* explain = nullptr;  // each trace is explained there when it is given
+};
+
+ScanResult scan_config(TextView text, ScanEvents& events, std::FILE* console, ScanOptions options = {});
 
 }  // namespace orvane

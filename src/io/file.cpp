@@ -10,9 +10,12 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "base/diagnostics.h"
 
 namespace orvane {
 namespace {
@@ -25,17 +28,31 @@ std::FILE* open_regular(const char* name, std::uint64_t& size) {
     std::FILE* stream = std::fopen(name, "rb");
     if (stream == nullptr) return nullptr;
     struct _stat64 status {};
-    if (_fstat64(_fileno(stream), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
+    if (_fstat64(_fileno(stream), &status) != 0) {
         std::fclose(stream);
+        return nullptr;
+    }
+    if ((status.st_mode & _S_IFMT) != _S_IFREG) {
+        std::fclose(stream);
+        errno = (status.st_mode & _S_IFMT) == _S_IFDIR ? EISDIR : kNotARegularFile;
         return nullptr;
     }
 #else
     const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat status {};
+    if (fstat(fd, &status) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    // The host's reason is left in errno for the explanation of the failure.
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        errno = S_ISDIR(status.st_mode) ? EISDIR : kNotARegularFile;
+        return nullptr;
+    }
     const int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return nullptr;
     }
@@ -72,6 +89,7 @@ bool InputFile::refill() {
     // A file that ends before the length it was opened with has shrunk: what
     // is missing must not read as zeros.
     if (len_ < want) {
+        if (std::ferror(stream_) == 0) errno = kFileShrank;  // a failed read leaves its own reason
         read_failed_ = true;
         unread_ = 0;
     }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "config/explain.h"
 #include "docs/doc_text.h"
 
 namespace {
@@ -190,6 +191,33 @@ TEST(DocsMessages, SourceHasMessages) {
 TEST(DocsMessages, ManualListsEveryMessage) { expect_lists_every_message(manual_text(), "man/orvane.1"); }
 
 TEST(DocsMessages, GuideListsEveryMessage) { expect_lists_every_message(guide_text(), "docs/config-text.md"); }
+
+// The words that -explain prints for each check are the guide's trace table:
+// the row of check N holds what belongs there, the usual fix and the fix of
+// every cause the code tells apart; the fixes for every check stand beside it.
+TEST(DocsMessages, GuideTraceTableHoldsTheWordsOfTheExplanations) {
+    const std::string guide = guide_text();
+    const std::size_t table = guide.find("### Trace numbers");
+    ASSERT_NE(table, std::string::npos) << "docs/config-text.md has no trace table";
+    const std::size_t table_end = guide.find("\n### ", table + 1);
+    const auto& checks = orvane::check_words();
+    for (std::size_t n = 0; n < checks.size(); ++n) {
+        SCOPED_TRACE("check " + std::to_string(n));
+        const std::size_t at = guide.find("\n| " + std::to_string(n) + " | ", table);
+        ASSERT_TRUE(at != std::string::npos && at < table_end) << "no row for the check";
+        const std::string row = guide.substr(at + 1, guide.find('\n', at + 1) - at - 1);
+        EXPECT_NE(row.find(checks[n].belongs), std::string::npos) << row << "\nlacks: " << checks[n].belongs;
+        EXPECT_NE(row.find(checks[n].fix), std::string::npos) << row << "\nlacks: " << checks[n].fix;
+        for (const orvane::CauseWords& cause : orvane::cause_words()) {
+            if (cause.check != static_cast<int>(n)) continue;
+            EXPECT_NE(row.find(cause.fix), std::string::npos) << row << "\nlacks: " << cause.fix;
+        }
+    }
+    for (const orvane::CauseWords& cause : orvane::cause_words()) {
+        if (cause.check != -1) continue;
+        EXPECT_NE(guide.find(cause.fix, table), std::string::npos) << "the guide lacks: " << cause.fix;
+    }
+}
 
 TEST(DocsMessages, ManualNamesTheVersion) {
     const std::string manual = manual_text();

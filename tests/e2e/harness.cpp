@@ -119,11 +119,37 @@ std::string visible(const std::string& text) {
 std::string scratch_dir_for(const std::string& name) {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     std::string label = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "case";
+    if (explain_mode()) label = "explain." + label;  // both modes may run at once
     label += "." + name;
     for (char& c : label) {
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') c = '_';
     }
     return label;
+}
+
+std::string with_crlf(const std::string& text) {
+    std::string crlf;
+    for (char ch : text) {
+        if (ch == '\n') crlf.push_back('\r');
+        crlf.push_back(ch);
+    }
+    return crlf;
+}
+
+// The start of the shell command that runs the program in `dir`.
+std::string command_in(const fs::path& dir) {
+    return "cd " + shell_quote(dir.string()) + " && PATH=" + shell_quote(std::string(ORVANE_BINARY_DIR)) +
+           ":\"$PATH\" exec timeout 60 " + env_or("ORVANE_E2E_COMMAND", "orvane");
+}
+
+// The first raw control byte of explanations (a line end aside), or npos.
+std::size_t raw_control_byte(const std::string& text) {
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        if (c == '\n' || (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n')) continue;
+        if (c < 0x20 || c == 0x7F) return k;
+    }
+    return std::string::npos;
 }
 
 }  // namespace
@@ -154,6 +180,12 @@ std::string fresh_scratch_dir(const std::string& name) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir.string();
+}
+
+bool explain_mode() { return env_is_one("ORVANE_E2E_EXPLAIN"); }
+
+std::string host_lines(const std::string& text) {
+    return env_is_one("ORVANE_E2E_CRLF_STDOUT") ? with_crlf(text) : text;
 }
 
 Entry file(std::string name, std::string bytes) { return {std::move(name), std::move(bytes)}; }
@@ -226,21 +258,22 @@ void run_case(const Case& c) {
     const fs::path root = fs::path(ORVANE_SCRATCH_ROOT) / scratch_dir_for(c.name);
     const fs::path dir = root / "work";
     const fs::path out = root / "stdout";
+    const fs::path err = root / "stderr";
     fs::remove_all(root);
     fs::create_directories(dir);
     for (const Entry& entry : c.before) make_entry(dir, entry);
 
-    std::string limit;
-    if (c.file_size_limit_blocks != 0)
-        limit = "trap '' XFSZ; ulimit -f " + std::to_string(c.file_size_limit_blocks) + "; ";
-    std::string command = limit + "cd " + shell_quote(dir.string()) +
-                          " && PATH=" + shell_quote(std::string(ORVANE_BINARY_DIR)) + ":\"$PATH\" exec timeout 60 " +
-                          env_or("ORVANE_E2E_COMMAND", "orvane");
-    for (const std::string& arg : c.args) {
+    std::string command = command_in(dir);
+    if (c.file_size_limit_blocks != 0) {
+        command = "trap '' XFSZ; ulimit -f " + std::to_string(c.file_size_limit_blocks) + "; " + command;
+    }
+    std::vector<std::string> args = c.args;
+    if (explain_mode()) args.emplace_back("-explain");
+    for (const std::string& arg : args) {
         command += ' ';
         command += shell_quote(arg);
     }
-    command += " </dev/null >" + shell_quote(out.string());
+    command += " </dev/null >" + shell_quote(out.string()) + " 2>" + shell_quote(err.string());
 
     const int raw = std::system(command.c_str());
     ASSERT_NE(raw, -1) << "could not start: " << command;
@@ -248,18 +281,22 @@ void run_case(const Case& c) {
     const int status = WEXITSTATUS(raw);
     ASSERT_NE(status, 124) << "the command hung: " << command;
 
-    std::string expected_stdout = c.stdout_text;
-    if (env_is_one("ORVANE_E2E_CRLF_STDOUT")) {
-        std::string crlf;
-        for (char ch : expected_stdout) {
-            if (ch == '\n') crlf.push_back('\r');
-            crlf.push_back(ch);
-        }
-        expected_stdout = crlf;
-    }
+    const bool crlf = env_is_one("ORVANE_E2E_CRLF_STDOUT");
+    const std::string expected_stdout = crlf ? with_crlf(c.stdout_text) : c.stdout_text;
     const std::string actual_stdout = read_file(out);
     EXPECT_EQ(visible(actual_stdout), visible(expected_stdout)) << "stdout of: " << command;
     EXPECT_EQ(status, c.status) << "exit status of: " << command;
+    const std::string actual_stderr = read_file(err);
+    if (c.stderr_text.has_value()) {
+        const std::string expected_stderr = crlf ? with_crlf(*c.stderr_text) : *c.stderr_text;
+        EXPECT_EQ(visible(actual_stderr), visible(expected_stderr)) << "stderr of: " << command;
+    } else if (explain_mode()) {
+        EXPECT_EQ(raw_control_byte(actual_stderr), std::string::npos)
+            << "a raw control byte in the explanations of: " << command << "\n"
+            << visible(actual_stderr);
+    } else {
+        EXPECT_EQ(visible(actual_stderr), "") << "stderr of: " << command;
+    }
 
     std::map<std::string, std::string> expected;
     std::set<std::string> with_mode;
@@ -290,6 +327,41 @@ void run_case(const Case& c) {
         if (expected.count(name) == 0) ADD_FAILURE() << name << " appeared: " << visible(description);
     }
     if (!testing::Test::HasFailure()) fs::remove_all(root);
+}
+
+Output run_once(const std::string& name, const std::vector<std::string>& args, const std::vector<Entry>& before,
+                ErrorStream to, const std::string& path) {
+    const fs::path root = fs::path(ORVANE_SCRATCH_ROOT) / scratch_dir_for(name);
+    const fs::path dir = root / "work";
+    fs::remove_all(root);
+    fs::create_directories(dir);
+    for (const Entry& entry : before) make_entry(dir, entry);
+    std::string command = command_in(dir);
+    for (const std::string& arg : args) command += ' ' + shell_quote(arg);
+    const std::string out = shell_quote((root / "stdout").string());
+    const std::string err = shell_quote((root / "stderr").string());
+    const std::string status_file = shell_quote((root / "status").string());
+    switch (to) {
+        case ErrorStream::file: command += " </dev/null >" + out + " 2>" + err; break;
+        case ErrorStream::merged: command += " </dev/null >" + out + " 2>&1"; break;
+        case ErrorStream::path: command += " </dev/null >" + out + " 2>" + shell_quote(path); break;
+        case ErrorStream::pipe:
+            // The pipeline's status is that of cat; the command's own goes to a file.
+            command = "{ (" + command + " </dev/null 2>&1 >" + out + "); echo $? >" + status_file + "; } | cat >" + err;
+            break;
+    }
+    Output output;
+    const int raw = std::system(command.c_str());
+    if (raw == -1 || !WIFEXITED(raw)) {
+        ADD_FAILURE() << "the command did not exit normally: " << command;
+        return output;
+    }
+    output.status = WEXITSTATUS(raw);
+    if (to == ErrorStream::pipe) output.status = std::stoi(read_file(root / "status"));
+    output.out = read_file(root / "stdout");
+    output.err = read_file(root / "stderr");
+    fs::remove_all(root);
+    return output;
 }
 
 }  // namespace orvane::e2e

@@ -17,9 +17,16 @@
 //   ORVANE_E2E_PROGRAM_NAME  what the program sees as its name (default "orvane")
 //   ORVANE_E2E_CRLF_STDOUT   "1": the host ends console lines in CR LF
 //   ORVANE_E2E_SKIP_LINUX_ONLY "1": skip rows that need a Linux-only device
+//   ORVANE_E2E_EXPLAIN       "1": every row runs with "-explain" added at the end
+//                            and must give the same stdout, status and files
+//
+// Standard error goes to a file, which is no terminal: without "-explain" it
+// must stay empty; with it, it must hold no raw control byte. A row that names
+// its standard error gets exactly that, in either mode.
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,7 +62,8 @@ struct Case {
     std::string stdout_text{};  // with LF line ends
     int status = 0;             // 0, or 255 for -1
     std::vector<Entry> after{};
-    bool linux_only = false;  // needs a device such as /dev/full
+    bool linux_only = false;                                // needs a device such as /dev/full
+    std::optional<std::string> stderr_text = std::nullopt;  // with LF line ends; unset: as the mode asks
     // The shell's file-size limit for the run (ulimit -f, in its blocks of 512 or
     // 1024 bytes), with SIGXFSZ ignored so that a write past it fails; 0: none.
     unsigned file_size_limit_blocks = 0;
@@ -72,6 +80,24 @@ std::string fresh_scratch_dir(const std::string& name);
 bool env_is_one(const char* name);
 // One shell word holding `text` as it is.
 std::string shell_quote(const std::string& text);
+
+// True when the rows run with "-explain" added (ORVANE_E2E_EXPLAIN).
+bool explain_mode();
+
+// Console text with LF line ends as this host prints it (ORVANE_E2E_CRLF_STDOUT).
+std::string host_lines(const std::string& text);
+
+// One run of the command in a fresh scratch directory holding `before`, with
+// standard output to a file and standard error to a file of its own, to the
+// same file as standard output, through a pipe, or to the device `path` names.
+enum class ErrorStream { file, merged, pipe, path };
+struct Output {
+    std::string out;  // with the merged standard error in it
+    std::string err;  // empty for merged and path
+    int status = -1;
+};
+Output run_once(const std::string& name, const std::vector<std::string>& args, const std::vector<Entry>& before,
+                ErrorStream to = ErrorStream::file, const std::string& path = "");
 
 // Bytes from a list of values, for images.
 std::string bytes(std::initializer_list<int> values);

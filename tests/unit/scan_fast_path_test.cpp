@@ -177,10 +177,11 @@ PathRun run_path(const LoadBuffer& buffer, std::uint32_t size, const PathCase& c
     recorder.mark_entries = mark;
     recorder.stop_at_value = c.stop_at_value;
     test::ConsoleCapture console;
-    const ScanResult scan = scan_config({buffer.bytes.data(), size}, recorder, console.file(), paths);
+    const ScanResult scan = scan_config({buffer.bytes.data(), size}, recorder, console.file(), {.paths = paths});
     MemorySink sink;
     test::ConsoleCapture messages;
-    const bool accepted = compile_config(kDefaults, {buffer.bytes.data(), size}, sink, messages.file(), paths);
+    const bool accepted =
+        compile_config(kDefaults, {buffer.bytes.data(), size}, sink, messages.file(), {.paths = paths});
     return {recorder.events,
             console.text(),
             scan.syntax_ok,

@@ -1,0 +1,36 @@
+#pragma once
+// When the command explains itself on standard error, and what it says about
+// its command line. Explanations are on with the word "-explain" anywhere among
+// the arguments, or whenever standard error is a terminal; scripts and CI, with
+// standard error in a file or a pipe, get an empty standard error. The word is
+// taken out of the arguments before anything else looks at them, so it is never
+// an option value and changes nothing else.
+
+#include <cstdio>
+#include <vector>
+
+#include "base/diagnostics.h"
+#include "cli/option_values.h"
+#include "cli/settings.h"
+
+namespace orvane {
+
+inline constexpr const char* kExplainWord = "-explain";
+
+bool is_terminal(std::FILE* stream);
+
+// "-explain" among the arguments, or `errors` a terminal; never without `errors`.
+bool explanations_wanted(int argc, const char* const* argv, std::FILE* errors);
+
+// The arguments without any "-explain": `argv` itself when it holds none,
+// otherwise a copy in `storage`, the program's name first and a null entry last.
+Arguments without_explain_words(int argc, const char* const* argv, std::vector<const char*>& storage);
+
+// Warns about every argument that looks like an option word, is none, and does
+// not stand after an option word as its value.
+void warn_unknown_words(Arguments args, Diagnostics& explain);
+
+// Warns when the output names the input file itself.
+void warn_output_is_input(const char* input, const char* output, Direction direction, Diagnostics& explain);
+
+}  // namespace orvane

@@ -1,0 +1,70 @@
+#pragma once
+// The words for each check of the syntax check and for each refusal of the
+// compilation: what was found, what belongs there, and the usual fix. The tables
+// are also the source of the guide's trace table (the docs test compares them).
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "base/diagnostics.h"
+#include "config/scan.h"
+
+namespace orvane {
+
+// What a check found at its position, as far as the words tell causes apart.
+enum class Found : std::uint8_t {
+    end_of_text,
+    nul_byte,
+    line_break,  // matches the three below too
+    line_break_before_entry,
+    line_break_at_end,
+    line_break_before_separator,
+    tab,
+    lone_cr,
+    digit,
+    hex_letter,  // a to f, A to F
+    letter_x,    // x or X
+    open_brace,
+    close_brace,
+    open_bracket,
+    close_bracket,
+    comma,
+    semicolon,
+    other,  // any other byte, a space included
+};
+
+struct CheckWords {
+    const char* found;    // a printf format: %s names what was found
+    const char* at_end;   // what was found, when it is the end of the text; null: by `found`
+    const char* belongs;  // what belongs there
+    const char* fix;      // the usual fix
+};
+
+// Indexed by check number, 0 to 16.
+std::span<const CheckWords> check_words();
+
+// A cause that one finding reveals, with its own fix. A row whose check is -1
+// holds for every check that has no row of its own for that finding.
+struct CauseWords {
+    int check;
+    Found found;
+    const char* fix;
+};
+
+std::span<const CauseWords> cause_words();
+
+// The explanation of a failed check, right after its trace.
+void explain_check(Diagnostics& explain, TextView text, int check, std::int32_t i, std::int32_t tmp);
+
+// The explanations of the compilation's refusals and warnings. Positions are
+// those of the text; -1 where it is not known.
+void explain_value_refused(Diagnostics& explain, std::int32_t position, const char* token, bool hex);
+void explain_third_value(Diagnostics& explain, std::int32_t entry, std::int32_t value);
+void explain_no_field_1(Diagnostics& explain, TextView text, std::int32_t entry, bool unbracketed_value);
+void explain_not_closed(Diagnostics& explain, TextView text, std::int32_t entry);
+// Warns when the token, read as `value`, is wider than 32 bits.
+void warn_if_wide(Diagnostics& explain, std::int32_t position, const char* token, std::size_t length,
+                  std::uint32_t value);
+
+}  // namespace orvane

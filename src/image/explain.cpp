@@ -1,0 +1,149 @@
+#include "image/explain.h"
+
+#include <cinttypes>
+#include <cstring>
+#include <vector>
+
+#include "image/layout.h"
+
+namespace orvane {
+namespace {
+
+// Up to eight bytes as "55 AA 00 00".
+struct HexBytes {
+    char text[32];
+};
+
+HexBytes hex_bytes(const std::uint8_t* bytes, std::uint64_t count) {
+    HexBytes out{};
+    std::size_t at = 0;
+    for (std::uint64_t k = 0; k < count && k < kEntrySize; ++k) {
+        at += static_cast<std::size_t>(
+            std::snprintf(out.text + at, sizeof out.text - at, k == 0 ? "%02X" : " %02X", bytes[k]));
+    }
+    return out;
+}
+
+// Where the four bytes of `header_ID` first stand in the image, other than at
+// `skip`; -1 when nowhere.
+std::int64_t find_header(ImageView image, std::uint32_t header_ID, std::uint64_t skip) {
+    std::uint8_t wanted[kWordSize];
+    write_le32(header_ID, wanted);
+    for (std::uint64_t at = 0; at + kWordSize <= image.size; ++at) {
+        if (at != skip && std::memcmp(image.bytes + at, wanted, kWordSize) == 0) return static_cast<std::int64_t>(at);
+    }
+    return -1;
+}
+
+// The dump's lines, and whether the last is the terminator line, from the dump itself.
+struct DumpShape {
+    std::uint64_t lines = 0;
+    bool terminated = false;
+};
+
+DumpShape shape_of_dump(ImageView image, std::uint32_t offset_u32) {
+    std::vector<std::uint8_t> text(dump_capacity(image, offset_u32));
+    const std::size_t length = dump_into(image, offset_u32, text.data());
+    // Each line ends in "," or ";" and CR LF.
+    return {length / kDumpLineLength, length != 0 && text[length - 3] == ';'};
+}
+
+}  // namespace
+
+void explain_header_mismatch(Diagnostics* explain, ImageView image, std::uint32_t header_ID) {
+    if (explain == nullptr || !explain->on()) return;
+    if (image.size == 0) {
+        explain->about(Severity::error, explain->source_name(),
+                       "the image is empty, so it holds no header ID 0x%08" PRIX32
+                       "; only -chd 0 reads an empty image, as one without entries",
+                       header_ID);
+        return;
+    }
+    const std::uint32_t found = read_le32(image.bytes);
+    const HexBytes shown = hex_bytes(image.bytes, image.size < kWordSize ? image.size : kWordSize);
+    char missing[64] = "";
+    if (image.size < kWordSize) {
+        std::snprintf(missing, sizeof missing, ", then 00 for each of the %u missing bytes",
+                      static_cast<unsigned>(kWordSize - image.size));
+    }
+    char shift[128] = "";
+    const std::int64_t at = find_header(image, header_ID, 0);
+    if (at > 0) {
+        std::snprintf(shift, sizeof shift,
+                      " (the bytes of 0x%08" PRIX32 " first stand at offset %" PRId64 ": -off %" PRId64 ")", header_ID,
+                      at, at);
+    }
+    explain->about(Severity::error, explain->source_name(),
+                   "the first four bytes read 0x%08" PRIX32 " (%s%s), not the header ID 0x%08" PRIX32
+                   "; an image with that header ID is read with -chd 0x%08" PRIX32
+                   ", and one with N shift bytes before its header with -off N%s",
+                   found, shown.text, missing, header_ID, found, shift);
+}
+
+void warn_unchecked_header(Diagnostics* explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID) {
+    if (explain == nullptr || !explain->on() || offset_u32 == 0) return;
+    const std::uint64_t header_at = offset_u32;
+    if (header_at + kWordSize > image.size) {
+        explain->about(Severity::warning, explain->source_name(),
+                       "the image is %" PRIu64 " bytes long, so after %" PRIu32
+                       " shift bytes there is no header ID and no entry; the dump is empty",
+                       image.size, offset_u32);
+        return;
+    }
+    const std::uint32_t found = read_le32(image.bytes + header_at);
+    if (found == header_ID) return;
+    char shift[128] = "";
+    const std::int64_t at = find_header(image, header_ID, header_at);
+    if (at >= 0) {
+        std::snprintf(shift, sizeof shift,
+                      "; the bytes of 0x%08" PRIX32 " first stand at offset %" PRId64 ": -off %" PRId64, header_ID, at,
+                      at);
+    }
+    explain->about(Severity::warning, explain->source_name(),
+                   "the four bytes after the %" PRIu32 " shift bytes read 0x%08" PRIX32
+                   " (%s), not the header ID 0x%08" PRIX32
+                   "; with shift bytes the header is not checked, so a wrong -off reads the entries from the wrong "
+                   "place%s",
+                   offset_u32, found, hex_bytes(image.bytes + header_at, kWordSize).text, header_ID, shift);
+}
+
+void explain_alignment(Diagnostics* explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID) {
+    if (explain == nullptr || !explain->on()) return;
+    // A refused header is explained on its own; the dump then reads nothing.
+    if (!header_accepted(image, offset_u32, header_ID)) return;
+    const DumpShape dump = shape_of_dump(image, offset_u32);
+    const std::uint64_t first = static_cast<std::uint64_t>(offset_u32) + kHeaderSize;
+    const std::uint64_t entries = dump.lines - (dump.terminated ? 1 : 0);
+    const std::uint64_t read_to = first + entries * kEntrySize;
+    char what[320];
+    if (dump.lines == 0) {
+        std::snprintf(what, sizeof what,
+                      "after the header ID at offset %" PRIu32 " no whole entry is left, so the dump writes no line",
+                      offset_u32);
+    } else if (!dump.terminated) {
+        std::snprintf(
+            what, sizeof what,
+            "the dump reads %" PRIu64 " entr%s from offset %" PRIu64
+            "; the image ends right after the last one, with no end marker, so the dump has no terminator line",
+            entries, entries == 1 ? "y" : "ies", first);
+    } else if (image.size - read_to >= kEntrySize) {
+        std::snprintf(what, sizeof what,
+                      "the dump stops after the entry at offset %" PRIu64
+                      ", which holds 0xFFFFFFFF, and writes the terminator line; the %" PRIu64
+                      " bytes after it are not read",
+                      read_to - kEntrySize, image.size - read_to);
+    } else {
+        const std::uint64_t left = image.size - read_to;
+        const bool marker = left == kWordSize && read_le32(image.bytes + read_to) == kEndMarker;
+        std::snprintf(what, sizeof what,
+                      "the dump reads %" PRIu64 " entr%s from offset %" PRIu64
+                      ", then writes the terminator line in place of the last %" PRIu64
+                      " byte%s (%s%s), which it does not read",
+                      entries, entries == 1 ? "y" : "ies", first, left, left == 1 ? "" : "s",
+                      hex_bytes(image.bytes + read_to, left).text, marker ? ": the end marker" : "");
+    }
+    explain->about(Severity::warning, explain->source_name(),
+                   "the image is %" PRIu64 " bytes long, not a multiple of 8; %s", image.size, what);
+}
+
+}  // namespace orvane

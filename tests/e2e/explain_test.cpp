@@ -1,0 +1,229 @@
+// Explanations on standard error, end to end: the rule that turns them on, the
+// word "-explain" that changes nothing else, the explanations of the image
+// direction, the warnings, the host's reasons, and their order among the
+// console lines.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "e2e/harness.h"
+
+namespace orvane::e2e {
+namespace {
+
+const std::string kHeader = word(0xA5A5A5A5);
+const std::string kEnd = word(0xFFFFFFFF);
+const std::string kCfg = "{0x10,[0x12345678]};\n";
+const std::string kImage = kHeader + word(0x10) + word(0x12345678) + kEnd;
+const std::string kDump = "{0x00000010,[0x12345678]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n";
+const std::string kRefused = "{0x10,[0x1]}\n";
+const std::string kRefusedTrace = ">11>i=11, tmp=12\n12==>0x0A('\n')\n";
+const std::string kRefusedExplained =
+    "cfg.txt:1:13: error: a '}' is followed by a line break; after '}' comes ',' (more entries follow) or ';' (the "
+    "last entry) on the same line; this is the last entry: end it with ';' right after the '}', on its line\n"
+    " {0x10,[0x1]}\n"
+    "             ^\n"
+    "cfg.txt:1:12: note: the check started at this '}'\n"
+    " {0x10,[0x1]}\n"
+    "            ^\n";
+
+Case explained(std::string name, std::vector<std::string> args, std::vector<Entry> before, std::string out, int status,
+               std::vector<Entry> after, std::string err, bool linux_only = false) {
+    args.emplace_back("-explain");
+    Case c{std::move(name), std::move(args), std::move(before), std::move(out), status, std::move(after), linux_only};
+    c.stderr_text = std::move(err);
+    return c;
+}
+
+TEST(Explanations, TheWordChangesNothingButStandardError) {
+    const std::vector<Entry> cfg = {file("cfg.txt", kCfg)};
+    const std::vector<Case> cases = {
+        explained("alone it is no argument", {}, {}, banner() + usage(), 255, {}, ""),
+        explained("it does not count toward the arguments", {"cfg.txt"}, {file("cfg.txt", kCfg)}, banner() + usage(),
+                  255, {}, ""),
+        explained("it is never an option value", {"-if", "cfg.txt", "-ob"}, cfg,
+                  banner() + size_line(kCfg.size()) + "The -ob option needs a value.\n", 255, {}, ""),
+        explained("anywhere among the arguments", {"-explain", "-if", "-explain", "cfg.txt"}, cfg,
+                  banner() + size_line(kCfg.size()) + kOkay, 0, {file("autoload.bin", kImage), file("tmp.1st", kImage)},
+                  ""),
+        explained("a refused text", {"-if", "cfg.txt"}, {file("cfg.txt", kRefused)},
+                  banner() + size_line(13) + kRefusedTrace, 255,
+                  {file("tmp.1st", kHeader + word(0x10) + word(1) + kEnd)}, kRefusedExplained),
+        // CR LF arrives as LF: the second line's "}" is at column 11 of line 2.
+        explained("a CR LF text", {"-if", "cfg.txt"}, {file("cfg.txt", "{0x1,[0x2]},\r\n{0x3,[0x4]}\r\n")},
+                  banner() + size_line(27) + ">11>i=23, tmp=24\n24==>0x0A('\n')\n", 255,
+                  {file("tmp.1st", kHeader + word(1) + word(2) + word(3) + word(4) + kEnd)},
+                  "cfg.txt:2:12: error: a '}' is followed by a line break; after '}' comes ',' (more entries follow) "
+                  "or ';' (the last entry) on the same line; this is the last entry: end it with ';' right after the "
+                  "'}', on its line\n"
+                  " {0x3,[0x4]}\n"
+                  "            ^\n"
+                  "cfg.txt:2:11: note: the check started at this '}'\n"
+                  " {0x3,[0x4]}\n"
+                  "           ^\n"),
+    };
+    for (const Case& c : cases) run_case(c);
+}
+
+TEST(Explanations, TheImageDirection) {
+    const std::string tarsk = word(0x0000AA55) + word(1) + word(2) + kEnd;
+    const std::string shifted = bytes({0xFF, 0xFF, 0xFF}) + kImage;
+    const std::vector<Case> cases = {
+        explained("a header mismatch", {"-ib", "a.bin"}, {file("a.bin", tarsk)},
+                  banner() + size_line(16) + "It isn't an binary autoload file.\n", 255, {},
+                  "a.bin: error: the first four bytes read 0x0000AA55 (55 AA 00 00), not the header ID 0xA5A5A5A5; "
+                  "an image with that header ID is read with -chd 0x0000AA55, and one with N shift bytes before its "
+                  "header with -off N\n"),
+        explained("a header behind shift bytes", {"-ib", "a.bin"}, {file("a.bin", shifted)},
+                  banner() + size_line(19) + "The a.bin file size is not aligned to 8 bytes.\n" +
+                      "It isn't an binary autoload file.\n",
+                  255, {},
+                  "a.bin: error: the first four bytes read 0xA5FFFFFF (FF FF FF A5), not the header ID 0xA5A5A5A5; "
+                  "an image with that header ID is read with -chd 0xA5FFFFFF, and one with N shift bytes before its "
+                  "header with -off N (the bytes of 0xA5A5A5A5 first stand at offset 3: -off 3)\n"),
+        explained("a wrong shift count is not checked, but warned about", {"-ib", "a.bin", "-off", "2"},
+                  {file("a.bin", shifted)},
+                  banner() + size_line(19) + "The a.bin file size is not aligned to 8 bytes.\n" + kOkay, 0,
+                  {file("dump.txt", "{0x000010A5,[0x34567800]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n")},
+                  "a.bin: warning: the image is 19 bytes long, not a multiple of 8; the dump reads 1 entry from offset "
+                  "6, then writes the terminator line in place of the last 5 bytes (12 FF FF FF FF), which it does not "
+                  "read\n"
+                  "a.bin: warning: the four bytes after the 2 shift bytes read 0xA5A5A5FF (FF A5 A5 A5), not the "
+                  "header ID 0xA5A5A5A5; with shift bytes the header is not checked, so a wrong -off reads the entries "
+                  "from the wrong place; the bytes of 0xA5A5A5A5 first stand at offset 3: -off 3\n"),
+        explained("a shift count past the end", {"-ib", "a.bin", "-off", "100"}, {file("a.bin", kImage)},
+                  banner() + size_line(16) + kOkay, 0, {file("dump.txt", "")},
+                  "a.bin: warning: the image is 16 bytes long, so after 100 shift bytes there is no header ID and no "
+                  "entry; the dump is empty\n"),
+        explained("no end marker", {"-ib", "a.bin"}, {file("a.bin", kImage.substr(0, 12))},
+                  banner() + size_line(12) + "The a.bin file size is not aligned to 8 bytes.\n" + kOkay, 0,
+                  {file("dump.txt", "{0x00000010,[0x12345678]},\r\n")},
+                  "a.bin: warning: the image is 12 bytes long, not a multiple of 8; the dump reads 1 entry from "
+                  "offset 4; the image ends right after the last one, with no end marker, so the dump has no "
+                  "terminator line\n"),
+        explained("an entry of 0xFFFFFFFF before the end", {"-ib", "a.bin"},
+                  {file("a.bin", kHeader + word(1) + kEnd + word(3) + word(4) + bytes({7}))},
+                  banner() + size_line(21) + "The a.bin file size is not aligned to 8 bytes.\n" + kOkay, 0,
+                  {file("dump.txt", "{0x00000001,[0xFFFFFFFF]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n")},
+                  "a.bin: warning: the image is 21 bytes long, not a multiple of 8; the dump stops after the entry at "
+                  "offset 4, which holds 0xFFFFFFFF, and writes the terminator line; the 9 bytes after it are not "
+                  "read\n"),
+    };
+    for (const Case& c : cases) run_case(c);
+}
+
+TEST(Explanations, Warnings) {
+    const std::vector<Case> cases = {
+        explained("a value wider than 32 bits", {"-if", "cfg.txt"},
+                  {file("cfg.txt", "{0x1,[0x2]},\n{0x123456789,[1]};\n")}, banner() + size_line(32) + kOkay, 0,
+                  {file("autoload.bin", kHeader + word(1) + word(2) + word(0x23456789) + word(1) + kEnd),
+                   file("tmp.1st", kHeader + word(1) + word(2) + word(0x23456789) + word(1) + kEnd)},
+                  "cfg.txt:2:2: warning: 0x123456789 is wider than 32 bits; 0x23456789 is written\n"
+                  " {0x123456789,[1]};\n"
+                  "  ^\n"),
+        explained("a word that looks like an option", {"-if", "cfg.txt", "-o", "out.bin"}, {file("cfg.txt", kCfg)},
+                  banner() + size_line(kCfg.size()) + kOkay, 0, {file("autoload.bin", kImage), file("tmp.1st", kImage)},
+                  "warning: '-o' is not an option; it is ignored\n"),
+        explained("an option value that looks like an option", {"-if", "cfg.txt", "-ob", "-o"}, {file("cfg.txt", kCfg)},
+                  banner() + size_line(kCfg.size()) + kOkay, 0, {file("-o", kImage), file("tmp.1st", kImage)}, ""),
+        explained("the output is the input", {"-if", "cfg.txt", "-ob", "./cfg.txt"}, {file("cfg.txt", kCfg)},
+                  banner() + size_line(kCfg.size()) + kOkay, 0, {file("cfg.txt", kImage), file("tmp.1st", kImage)},
+                  "./cfg.txt: warning: the output is the input file itself: when the text is accepted, the image "
+                  "replaces it\n"),
+        explained("the dump replaces its image", {"-ib", "a.bin", "-of", "a.bin"}, {file("a.bin", kImage)},
+                  banner() + size_line(16) + kOkay, 0, {file("a.bin", kDump)},
+                  "a.bin: warning: the output is the input file itself: the dump replaces the image\n"),
+    };
+    for (const Case& c : cases) run_case(c);
+}
+
+TEST(Explanations, TheHostsReasons) {
+    const std::string long_name(300, 'n');
+    const std::vector<Case> cases = {
+        explained("a missing input", {"-if", "cfg.txt"}, {}, banner() + "-if:The cfg.txt file can't open.\n", 255, {},
+                  "cfg.txt: error: the file can't be opened: No such file or directory\n"),
+        explained("a directory", {"-ib", "d"}, {directory("d")}, banner() + "-ib:The d file can't open.\n", 255, {},
+                  "d: error: the file can't be opened: Is a directory\n"),
+        explained("a FIFO", {"-if", "p"}, {fifo("p")}, banner() + "-if:The p file can't open.\n", 255, {},
+                  "p: error: the file can't be opened: it is no regular file (a FIFO, a device, a socket)\n", true),
+        explained("a name too long", {"-ib", long_name}, {}, banner() + "-ib:The " + long_name + " file can't open.\n",
+                  255, {}, long_name + ": error: the file can't be opened: File name too long\n", true),
+        explained("an output in a missing directory", {"-ib", "a.bin", "-of", "no/out.txt"}, {file("a.bin", kImage)},
+                  banner() + size_line(16) + "The no/out.txt file can't open.\n", 255, {},
+                  "no/out.txt: error: the file can't be opened: No such file or directory\n"),
+        explained("tmp.1st is a directory", {"-if", "cfg.txt"}, {file("cfg.txt", kCfg), directory("tmp.1st")},
+                  banner() + size_line(kCfg.size()) + "The tmp.1st file can't open.\n", 255, {},
+                  "tmp.1st: error: the file can't be opened: Is a directory\n", true),
+        explained("a full device", {"-if", "cfg.txt", "-ob", "/dev/full"}, {file("cfg.txt", kCfg)},
+                  banner() + size_line(kCfg.size()) + "The /dev/full file can't write.\n", 255,
+                  {file("tmp.1st", kImage)}, "/dev/full: error: the file can't be written: No space left on device\n",
+                  true),
+    };
+    for (const Case& c : cases) run_case(c);
+}
+
+// Both streams into one file: each explanation right after the lines it explains.
+TEST(Explanations, EachExplanationFollowsItsConsoleLine) {
+    const Output run =
+        run_once("merged", {"-if", "cfg.txt", "-explain"}, {file("cfg.txt", "{1,2]x};")}, ErrorStream::merged);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.out,
+              host_lines(banner() + size_line(8) +
+                         ">8>i=4, tmp=5\n5==>0x78('x')\n"
+                         "cfg.txt:1:6: error: after ']' comes 'x'; after ']' and any blanks comes the '}' that "
+                         "closes the entry; close the entry with '}' after the ']'\n"
+                         " {1,2]x};\n"
+                         "      ^\n"
+                         "cfg.txt:1:5: note: the check started at this ']'\n"
+                         " {1,2]x};\n"
+                         "     ^\n"
+                         ">9>i=4, tmp=2\n2==>0x2C(',')\n"
+                         "cfg.txt:1:3: error: before the value of this ']' stands ','; field 1 stands between '[' "
+                         "and ']': before its value comes the '['; add the missing '[' before field 1\n"
+                         " {1,2]x};\n"
+                         "   ^\n"
+                         "cfg.txt:1:5: note: the check started at this ']'\n"
+                         " {1,2]x};\n"
+                         "     ^\n"
+                         "Error !!!\n"));
+}
+
+// Standard error on a terminal explains without the word; on a pipe it stays empty.
+TEST(Explanations, TheTerminalRule) {
+    const char* skip = std::getenv("ORVANE_E2E_SKIP_LINUX_ONLY");
+    if (skip != nullptr && std::string(skip) == "1") GTEST_SKIP() << "needs a Linux pseudo-terminal";
+    const std::vector<Entry> before = {file("cfg.txt", kRefused)};
+    const std::string stdout_text = banner() + size_line(13) + kRefusedTrace;
+
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    ASSERT_EQ(tcgetattr(slave, &raw), 0);
+    cfmakeraw(&raw);  // no CR added before each LF
+    ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
+    const Output on_terminal = run_once("terminal", {"-if", "cfg.txt"}, before, ErrorStream::path, ttyname(slave));
+    ASSERT_EQ(fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK), 0);
+    std::string seen;
+    char block[4096];
+    for (ssize_t got = 0; (got = read(master, block, sizeof block)) > 0;)
+        seen.append(block, static_cast<std::size_t>(got));
+    close(slave);
+    close(master);
+    EXPECT_EQ(on_terminal.status, 255);
+    EXPECT_EQ(on_terminal.out, stdout_text);
+    EXPECT_EQ(seen, kRefusedExplained);
+
+    const Output on_pipe = run_once("pipe", {"-if", "cfg.txt"}, before, ErrorStream::pipe);
+    EXPECT_EQ(on_pipe.status, 255);
+    EXPECT_EQ(on_pipe.out, stdout_text);
+    EXPECT_EQ(on_pipe.err, "");
+}
+
+}  // namespace
+}  // namespace orvane::e2e

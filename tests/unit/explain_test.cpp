@@ -1,0 +1,237 @@
+// Explanations of the text direction: for each check the place its trace
+// points at, what it names and which cause's fix it gives; the refusals and
+// warnings of the compilation; lines and columns of the text as loaded.
+
+#include "config/explain.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "config/comments.h"
+#include "config/compile.h"
+#include "io/load.h"
+#include "support/console_capture.h"
+
+namespace orvane {
+namespace {
+
+constexpr ImageSettings kDefaults{0xA5A5A5A5, 0, 0xFF};
+
+struct Explained {
+    std::string console;
+    std::string errors;
+};
+
+// Compiles `text` as the command does after loading it: the source is the
+// text as loaded, comments still in it; the scan sees them blanked.
+Explained explain(const std::string& text) {
+    LoadBuffer buffer;
+    std::copy(text.begin(), text.end(), buffer.bytes.begin());
+    const auto size = static_cast<std::uint32_t>(text.size());
+    test::ConsoleCapture console;
+    test::ConsoleCapture errors;
+    Diagnostics diagnostics(console.file(), errors.file());
+    diagnostics.set_source("cfg.txt", buffer.bytes.data(), size);
+    blank_comments(buffer.bytes.data(), kLoadLimit);
+    MemorySink image;
+    compile_config(kDefaults, {buffer.bytes.data(), size}, image, console.file(), {.explain = &diagnostics});
+    return {console.text(), errors.text()};
+}
+
+// The lines of `text` that hold ": error: ", in order.
+std::vector<std::string> error_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.find(": error: ") != std::string::npos) lines.push_back(line);
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+struct CheckCase {
+    int check;
+    std::size_t nth;  // which error of the run explains that check's trace
+    std::string text;
+    const char* place;  // LINE:COLUMN
+    const char* found;  // as the line names it
+    const char* fix;    // the cause's fix the line ends with
+};
+
+TEST(Explain, EveryCheckPointsAtWhatItFoundAndNamesTheFixOfItsCause) {
+    const std::string tab = "\t";
+    const CheckCase cases[] = {
+        {0, 0, "0x10,[0x1]};\n", "1:1", "'0'", "add the missing '{', or remove what stands before it"},
+        {0, 0, "  \n # only\n", "3:1", "nothing but blanks and comments", "leave the file empty"},
+        {1, 0, "{0x1,[0x2]},\n", "2:1", "the text ends after '},'", "end it with ';' instead of ','"},
+        {2, 0, "{0x1,[0x2]}; {0x3,[0x4]};\n", "1:14", "'{'", "write ',' instead of the ';' before them"},
+        {3, 0, "{0x10,0x20[0x1]};\n", "1:10", "'0'", "remove the extra value or character between that ',' and '['"},
+        {3, 0, "{1," + tab + "[2]};", "1:4", "a tab", "replace the tab with spaces: a tab is not a blank"},
+        {4, 0, "{0x10,[0x12345678};\n", "1:18", "'}'", "add the missing ']' after field 1"},
+        {4, 0, "{0x10,[0x1\n]};", "1:11", "a line break", "close field 1 with ']' on the line of its '['"},
+        {5, 0, "{0x10,[]};\n", "1:8", "']'", "the brackets are empty: write field 1 in them, for instance [0x0]"},
+        {6, 0, "{0x10,[0x12 34]};\n", "1:13", "'3'", "remove the space inside the value"},
+        {7, 0, "{0x10,[12AB]};\n", "1:10", "'A'", "(as in 0x12AB), or use decimal digits only"},
+        {8, 0, "{0x10,[0x1];\n", "1:12", "';'", "add the '}' that closes the entry before the ',' or ';'"},
+        {8, 0, "{0x10,[0x1]\r};", "1:12", "a carriage return", "a lone CR is not a blank"},
+        {9, 0, "{0x10,0x1]};\n", "1:6", "','", "add the missing '[' before field 1"},
+        {10, 2, "}{0x1,[0x2]};\n", "1:1", "'}'", "remove what stands before the first '{'"},
+        {11, 0, "{0x1,[0x2]}\n{0x3,[0x4]};\n", "1:12", "a line break", "more entries follow: add ',' right after"},
+        {11, 0, "{0x10,[0x1]}\n", "1:13", "a line break", "this is the last entry: end it with ';' right after"},
+        {11, 0, "{1,[2]}\n,{3,[4]};", "1:8", "a line break", "move the ',' or ';' up to the line of the '}'"},
+        {11, 0, "{1,[2]}", "1:8", "the text ends after '}'", "this is the last entry: add ';' after the '}'"},
+        {12, 0, "{0x10,0x1\n{0x20,[0x2]};\n", "1:9", "'1'",
+         "finish the entry before it: '[', field 1, ']', '}' and ','"},
+        {13, 0, "{0x10 [0x1]};\n", "1:7", "'['", "add the missing ',' after field 0, before the '['"},
+        {13, 0, "{0x10#,[0x1]};\n", "1:15", "a line break", "column 6 starts a comment"},
+        {14, 0, "{,[0x1]};\n", "1:2", "','", "write field 0 before the ','"},
+        {14, 0, "{x1,[0x1]};\n", "1:2", "'x'", "write '0' before the 'x': a hex value begins with 0x"},
+        {15, 0, "{0x00 10,[0x1]};\n", "1:7", "'1'", "remove the space inside the value"},
+        {15, 0, "{0x1x2,[0x1]};", "1:5", "'x'", "remove the second 'x'"},
+        {16, 0, "{12AB,[0x1]};\n", "1:4", "'A'", "(as in 0x12AB), or use decimal digits only"},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Explained run = explain(c.text);
+        char trace[8];
+        std::snprintf(trace, sizeof trace, ">%d>", c.check);
+        EXPECT_NE(run.console.find(trace), std::string::npos) << run.console;
+        const std::vector<std::string> errors = error_lines(run.errors);
+        ASSERT_GT(errors.size(), c.nth) << run.errors;
+        const std::string& line = errors[c.nth];
+        EXPECT_EQ(line.rfind(std::string("cfg.txt:") + c.place + ": error: ", 0), 0u) << line;
+        EXPECT_NE(line.find(c.found), std::string::npos) << line;
+        EXPECT_NE(line.find(c.fix), std::string::npos) << line;
+        EXPECT_NE(line.find(check_words()[static_cast<std::size_t>(c.check)].belongs), std::string::npos) << line;
+    }
+}
+
+TEST(Explain, WholeExplanations) {
+    struct Row {
+        std::string text;
+        std::string errors;
+    };
+    const Row rows[] = {
+        {"{0x10,[0x1]}\n",
+         "cfg.txt:1:13: error: a '}' is followed by a line break; after '}' comes ',' (more entries follow) or ';' "
+         "(the last entry) on the same line; this is the last entry: end it with ';' right after the '}', on its line\n"
+         " {0x10,[0x1]}\n"
+         "             ^\n"
+         "cfg.txt:1:12: note: the check started at this '}'\n"
+         " {0x10,[0x1]}\n"
+         "            ^\n"},
+        // The tab shows as a space, so the caret keeps its column.
+        {"{0x1,[0x2]},\n{1,\t[2]};",
+         "cfg.txt:2:4: error: between the ',' after field 0 and '[' stands a tab; '[' follows the ',' that ends field "
+         "0, with only blanks between them; replace the tab with spaces: a tab is not a blank\n"
+         " {1, [2]};\n"
+         "    ^\n"
+         "cfg.txt:2:5: note: the check started at this '['\n"
+         " {1, [2]};\n"
+         "     ^\n"},
+        // Past the last character: just past it, on the empty line after the last line break.
+        {"{0x1,[0x2]},\n",
+         "cfg.txt:2:1: error: the text ends after '},'; the ',' after '}' promises another entry: its '{' comes next, "
+         "after blanks; this is the last entry: end it with ';' instead of ','\n"
+         " \n"
+         " ^\n"
+         "cfg.txt:1:11: note: the check started at this '}'\n"
+         " {0x1,[0x2]},\n"
+         "           ^\n"},
+        // The source line shows the comment that loading blanked.
+        {"{0x10, # c\n[0x1]} x\n",
+         "cfg.txt:2:8: error: a '}' is followed by 'x'; after '}' comes ',' (more entries follow) or ';' (the last "
+         "entry) on the same line; write ',' or ';' right after the '}'\n"
+         " [0x1]} x\n"
+         "        ^\n"
+         "cfg.txt:2:6: note: the check started at this '}'\n"
+         " [0x1]} x\n"
+         "      ^\n"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(explain(row.text).errors, row.errors) << row.text;
+}
+
+TEST(Explain, RefusalsWithoutATraceAndWideValues) {
+    struct Row {
+        std::string text;
+        std::vector<std::string> lines;  // the lines with a place, in order
+    };
+    const Row rows[] = {
+        {"{5x1F,[0x1]};",
+         {"cfg.txt:1:2: error: the value 5x1F is no decimal number: 'x' is no decimal digit; only 0x or 0X begins a "
+          "hex value: write 0x and the hex digits"}},
+        {"{1,2,0xZZ,[3]};",
+         {"cfg.txt:1:6: error: the value 0xZZ begins with 0x, but 'Z' is no hex digit; after 0x come only the digits "
+          "0 to 9, a to f and A to F"}},
+        {"{1,\n 2,[3]};",
+         {"cfg.txt:1:1: error: this entry holds a third value; an entry holds two, field 0 before the ',' and field 1 "
+          "between '[' and ']'; remove the extra value",
+          "cfg.txt:2:5: note: the third value begins here"}},
+        {"{0x1,0x2};",
+         {"cfg.txt:1:1: error: this entry has no field 1 in brackets: the value after its ',' stands without '[' and "
+          "']'; write field 1 in brackets, as in {0x10,[0x20]}"}},
+        {"{0x1,{0x2,[0x3]};",
+         {"cfg.txt:1:1: error: this entry ends at the next '{', after field 0 and with no field 1; finish it with '[', "
+          "field 1, ']', '}' and ',' before the next entry",
+          "cfg.txt:1:6: note: the next entry begins here"}},
+        {"{0x1,};",
+         {"cfg.txt:1:1: error: this entry is closed after field 0, with no field 1; write field 1 in brackets before "
+          "its '}'",
+          "cfg.txt:1:6: note: the entry is closed here"}},
+        {"{1,[2]},\n{0x3,[0x4",
+         {"cfg.txt:2:1: error: the text ends inside this entry; finish it with ']', '}' and ';'",
+          "cfg.txt:2:10: note: the text ends here"}},
+        {"{0x1,[0x123456789]},\n{ 4294967296 ,[0x0000000000000000000000001]};",
+         {"cfg.txt:1:7: warning: 0x123456789 is wider than 32 bits; 0x23456789 is written",
+          "cfg.txt:2:3: warning: 4294967296 is wider than 32 bits; 0 is written"}},
+        {"{4294967295,[0x00000000FFFFFFFF]};", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const std::string errors = explain(row.text).errors;
+        std::vector<std::string> lines;
+        std::size_t at = 0;
+        while (at < errors.size()) {
+            const std::size_t end = errors.find('\n', at);
+            const std::string line = errors.substr(at, end - at);
+            if (line.rfind("cfg.txt:", 0) == 0) lines.push_back(line);
+            at = end + 1;
+        }
+        EXPECT_EQ(lines, row.lines) << errors;
+    }
+}
+
+TEST(Explain, PlacesCountLinesAndBytesOfTheTextAsLoaded) {
+    const std::string text = "ab\n\ncd\n";
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::uint32_t>(text.size());
+    struct Row {
+        std::int64_t position;
+        std::uint32_t line;
+        std::uint32_t column;
+    };
+    const Row rows[] = {{0, 1, 1}, {2, 1, 3}, {3, 2, 1}, {4, 3, 1}, {6, 3, 3}, {7, 4, 1}, {500, 4, 1}, {-1, 1, 1}};
+    for (const Row& row : rows) {
+        const Place place = place_of(bytes, length, row.position);
+        EXPECT_EQ(place.line, row.line) << row.position;
+        EXPECT_EQ(place.column, row.column) << row.position;
+    }
+}
+
+TEST(Explain, ALongLineIsShownAroundItsColumn) {
+    const std::string text = "{0x1,[0x2]}," + std::string(300, ' ') + "x";
+    const std::string errors = explain(text).errors;
+    const std::string expected_start =
+        "cfg.txt:1:313: error: after '},' comes 'x'; the ',' after '}' promises another entry: its '{' comes next, "
+        "after blanks; start the next entry with '{', or end the last entry with ';' instead of ','\n ..." +
+        std::string(60, ' ') + "x\n " + std::string(63, ' ') + "^\n";
+    EXPECT_EQ(errors.substr(0, expected_start.size()), expected_start);
+}
+
+}  // namespace
+}  // namespace orvane
