@@ -26,7 +26,12 @@ namespace {
 std::FILE* open_regular(const char* name, std::uint64_t& size) {
 #if defined(_WIN32)
     std::FILE* stream = std::fopen(name, "rb");
-    if (stream == nullptr) return nullptr;
+    if (stream == nullptr) {
+        // The host refuses to open a directory as a file, and calls it a matter of access.
+        std::error_code error;
+        if (errno == EACCES && std::filesystem::is_directory(std::filesystem::path(name), error)) errno = EISDIR;
+        return nullptr;
+    }
     struct _stat64 status {};
     if (_fstat64(_fileno(stream), &status) != 0) {
         std::fclose(stream);
