@@ -247,12 +247,14 @@ private:
     // An entry in the shape the dump writes: "{", a plain value, ",[", a plain
     // value, "]}", then "," with blanks up to the next "{", or ";" with blanks
     // and NUL up to the end of text. At its "{" (the text sound, no entry open,
-    // checks 10 and 12 made) every check the entry meets passes: the value
-    // checks as for any plain value, check 3 on the "," right before the "[",
-    // check 8 on the "}" right after the "]", check 9 back over the value to
-    // the "[", check 11 on the "," or ";", and check 1 or 2 on what follows;
-    // the next "{" then meets no check 10 (the value cleared `first_brace`) and
-    // passes check 12 back over the blanks to the ",".
+    // the checks back from the "{" made) every check the entry meets passes:
+    // the value checks as for any plain value; at the "[" the check back finds
+    // the "," right before it; at the "]" the check ahead finds the "}" right
+    // after it and the check back the "[" before the value; at the "}" the ","
+    // or ";" comes right after it, and then the next "{" past blanks, or only
+    // blanks and NUL up to the end of text. The next "{" meets no first-brace
+    // check (the value cleared `first_brace`), and its check back passes over
+    // the blanks to the ",".
     struct WholeEntry {
         ScanEvents::Number field0;
         ScanEvents::Number field1;
@@ -285,7 +287,7 @@ private:
         constexpr std::int32_t kLine = 26;  // up to the "," or ";" after the "}"
         if (size_ - open < kLine) return false;
         const std::uint8_t* const p = text_.bytes + open;
-        // 'X' | 0x20 is 'x', and no other byte gives 'x' so.
+        // Only 'x' and 'X' give 'x' with 0x20 or-ed in.
         if ((bytes_at<2>(p + 1) | 0x2000u) != text_bytes("0x") ||
             (bytes_at<4>(p + 11) | 0x20000000u) != text_bytes(",[0x") || bytes_at<2>(p + 23) != text_bytes("]}")) {
             return false;
