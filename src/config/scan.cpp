@@ -199,7 +199,7 @@ private:
         if (end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
             p = hex_digits(p + 2, end, value);
         } else {
-            for (; p != end && *p - unsigned{'0'} <= 9; ++p) value = value * 10u + (*p - unsigned{'0'});  // modulo 2^32
+            p = decimal_digits(p, end, value);
             if (p == start) return {};
         }
         if (p == end || *p != close) return {};
@@ -207,10 +207,9 @@ private:
     }
 
     // Adds the hexadecimal digits from `p` on to `value` (only the last eight
-    // stay) and gives where they end. A value usually has eight, read at once;
-    // then one bound check per four digits.
+    // stay) and gives where they end. One bound check per four digits: a value
+    // usually has eight.
     static const std::uint8_t* hex_digits(const std::uint8_t* p, const std::uint8_t* end, std::uint32_t& value) {
-        if (end - p >= 8 && eight_hex_digits(p, value)) p += 8;
         for (; end - p >= 4; p += 4) {
             for (int k = 0; k < 4; ++k) {
                 const std::uint32_t digit = kHexDigitValues[p[k]];
@@ -219,6 +218,19 @@ private:
             }
         }
         for (; p != end && kHexDigitValues[*p] != kNotHexDigit; ++p) value = value << 4 | kHexDigitValues[*p];
+        return p;
+    }
+
+    // The same for decimal digits, modulo 2^32.
+    static const std::uint8_t* decimal_digits(const std::uint8_t* p, const std::uint8_t* end, std::uint32_t& value) {
+        for (; end - p >= 4; p += 4) {
+            for (int k = 0; k < 4; ++k) {
+                const std::uint32_t digit = p[k] - unsigned{'0'};
+                if (digit > 9) return p + k;
+                value = value * 10u + digit;
+            }
+        }
+        for (; p != end && *p - unsigned{'0'} <= 9; ++p) value = value * 10u + (*p - unsigned{'0'});
         return p;
     }
 
