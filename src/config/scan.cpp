@@ -200,7 +200,7 @@ private:
         if (end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
             p = hex_digits(p + 2, end, value);
         } else {
-            for (; p != end && *p - unsigned{'0'} <= 9; ++p) value = value * 10u + (*p - unsigned{'0'});  // modulo 2^32
+            p = decimal_digits(p, end, value);
             if (p == start) return {};
         }
         if (p == end || *p != close) return {};
@@ -208,10 +208,9 @@ private:
     }
 
     // Adds the hexadecimal digits from `p` on to `value` (only the last eight
-    // stay) and gives where they end. A value usually has eight, read at once;
-    // then one bound check per four digits.
+    // stay) and gives where they end. One bound check per four digits: a value
+    // usually has eight.
     static const std::uint8_t* hex_digits(const std::uint8_t* p, const std::uint8_t* end, std::uint32_t& value) {
-        if (end - p >= 8 && eight_hex_digits(p, value)) p += 8;
         for (; end - p >= 4; p += 4) {
             for (int k = 0; k < 4; ++k) {
                 const std::uint32_t digit = kHexDigitValues[p[k]];
@@ -220,6 +219,19 @@ private:
             }
         }
         for (; p != end && kHexDigitValues[*p] != kNotHexDigit; ++p) value = value << 4 | kHexDigitValues[*p];
+        return p;
+    }
+
+    // The same for decimal digits, modulo 2^32.
+    static const std::uint8_t* decimal_digits(const std::uint8_t* p, const std::uint8_t* end, std::uint32_t& value) {
+        for (; end - p >= 4; p += 4) {
+            for (int k = 0; k < 4; ++k) {
+                const std::uint32_t digit = p[k] - unsigned{'0'};
+                if (digit > 9) return p + k;
+                value = value * 10u + digit;
+            }
+        }
+        for (; p != end && *p - unsigned{'0'} <= 9; ++p) value = value * 10u + (*p - unsigned{'0'});
         return p;
     }
 
@@ -248,12 +260,14 @@ private:
     // An entry in the shape the dump writes: "{", a plain value, ",[", a plain
     // value, "]}", then "," with blanks up to the next "{", or ";" with blanks
     // and NUL up to the end of text. At its "{" (the text sound, no entry open,
-    // checks 10 and 12 made) every check the entry meets passes: the value
-    // checks as for any plain value, check 3 on the "," right before the "[",
-    // check 8 on the "}" right after the "]", check 9 back over the value to
-    // the "[", check 11 on the "," or ";", and check 1 or 2 on what follows;
-    // the next "{" then meets no check 10 (the value cleared `first_brace`) and
-    // passes check 12 back over the blanks to the ",".
+    // the checks back from the "{" made) every check the entry meets passes:
+    // the value checks as for any plain value; at the "[" the check back finds
+    // the "," right before it; at the "]" the check ahead finds the "}" right
+    // after it and the check back the "[" before the value; at the "}" the ","
+    // or ";" comes right after it, and then the next "{" past blanks, or only
+    // blanks and NUL up to the end of text. The next "{" meets no first-brace
+    // check (the value cleared `first_brace`), and its check back passes over
+    // the blanks to the ",".
     struct WholeEntry {
         ScanEvents::Number field0;
         ScanEvents::Number field1;
@@ -286,7 +300,7 @@ private:
         constexpr std::int32_t kLine = 26;  // up to the "," or ";" after the "}"
         if (size_ - open < kLine) return false;
         const std::uint8_t* const p = text_.bytes + open;
-        // 'X' | 0x20 is 'x', and no other byte gives 'x' so.
+        // Only 'x' and 'X' give 'x' with 0x20 or-ed in.
         if ((bytes_at<2>(p + 1) | 0x2000u) != text_bytes("0x") ||
             (bytes_at<4>(p + 11) | 0x20000000u) != text_bytes(",[0x") || bytes_at<2>(p + 23) != text_bytes("]}")) {
             return false;
