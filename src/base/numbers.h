@@ -38,6 +38,13 @@ inline const std::uint8_t* add_hex_digits(const std::uint8_t* p, const std::uint
 }
 
 inline const std::uint8_t* add_decimal_digits(const std::uint8_t* p, const std::uint8_t* end, std::uint32_t& value) {
+    for (; end - p >= 4; p += 4) {
+        for (int k = 0; k < 4; ++k) {
+            const std::uint32_t digit = p[k] - unsigned{'0'};
+            if (digit > 9) return p + k;
+            value = value * 10u + digit;
+        }
+    }
     for (; p != end && *p - unsigned{'0'} <= 9; ++p) value = value * 10u + (*p - unsigned{'0'});
     return p;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "base/limits.h"
 #include "base/numbers.h"
@@ -31,17 +32,15 @@ void write_shift_bytes(ByteSink& image, std::uint32_t count, std::uint8_t fill) 
 // Collects the characters of each value and writes the value at its value end.
 class Compiler final : public ScanEvents {
 public:
-    Compiler(ByteSink& image, std::FILE* console, TextView text, Diagnostics* explain)
-        : image_(image), console_(console), text_(text), explain_(explain) {}
+    // `words` has room for a word per character of `text`: every value ends at a
+    // "," or "]" of its own, so no text holds more values than characters.
+    Compiler(std::uint8_t* words, std::FILE* console, TextView text, Diagnostics* explain)
+        : words_(words), console_(console), text_(text), explain_(explain) {}
 
     bool refused() const { return refused_; }
 
-    // Hands the words not yet written to the image; due before anything else is
-    // written after the scan.
-    void flush_words() {
-        image_.write(words_.data(), words_used_);
-        words_used_ = 0;
-    }
+    // The length of the values' words written so far.
+    std::size_t words_used() const { return words_used_; }
 
     void entry_start(std::int32_t position) override {
         token_len_ = 0;
@@ -78,33 +77,25 @@ public:
         return take_value(tmp_u32);
     }
 
-    // The scan has read the number already; when it is the whole token, the
+    // The scan has read the number already, and it is the whole token: the
     // characters need not be collected and read again.
     bool number_end(const std::uint8_t* chars, std::size_t count, std::uint32_t value) override {
-        if (token_len_ == 0) {
-            if (explain_ != nullptr) {
-                token_at_ = position_of(chars);
-                warn_if_wide(*explain_, token_at_, reinterpret_cast<const char*>(chars), count, value);
-            }
-            return take_value(value);
+        if (explain_ != nullptr) {
+            token_at_ = position_of(chars);
+            warn_if_wide(*explain_, token_at_, reinterpret_cast<const char*>(chars), count, value);
         }
-        token_chars(chars, count);
-        return value_end();
+        return take_value(value);
     }
 
     // The entry's events one by one would end here: both values written, no
     // token left, and entry_end passes with both fields there.
     bool whole_entry(std::int32_t position, const Number& field0, const Number& field1) override {
-        // Explained runs take the entry's events one by one, for the places of its values.
-        if (explain_ != nullptr) return ScanEvents::whole_entry(position, field0, field1);
         entry_position_ = position;
         token_len_ = 0;
         field_index_ = 2;
-        const std::size_t used = words_used_;
-        write_le32(field0.value, words_.data() + used);
-        write_le32(field1.value, words_.data() + used + kWordSize);
-        words_used_ = used + kEntrySize;
-        keep_room();
+        write_le32(field0.value, words_ + words_used_);
+        write_le32(field1.value, words_ + words_used_ + kWordSize);
+        words_used_ += kEntrySize;
         return false;
     }
 
@@ -138,17 +129,9 @@ private:
         return true;
     }
 
-    // The values' words gather in a small block on their way to the image: one
-    // write per block instead of one per value. The block always has room for
-    // a whole entry, so a value is written before anything is tested.
     void put_word(std::uint32_t word) {
-        write_le32(word, words_.data() + words_used_);
+        write_le32(word, words_ + words_used_);
         words_used_ += kWordSize;
-        keep_room();
-    }
-
-    void keep_room() {
-        if (words_used_ + kEntrySize > words_.size()) flush_words();
     }
 
     bool refuse(const char* message, bool hex) {
@@ -165,7 +148,7 @@ private:
         return static_cast<std::int32_t>(chars - text_.bytes);
     }
 
-    ByteSink& image_;
+    std::uint8_t* words_;  // written up to words_used_
     std::FILE* console_;
     TextView text_;
     Diagnostics* explain_;
@@ -175,7 +158,6 @@ private:
     int field_index_ = 0;
     std::int32_t entry_position_ = 0;
     bool refused_ = false;
-    std::array<std::uint8_t, 64 * kWordSize> words_;  // written up to words_used_
     std::size_t words_used_ = 0;
 };
 
@@ -185,9 +167,12 @@ bool compile_config(const ImageSettings& settings, TextView text, ByteSink& imag
                     ScanOptions options) {
     write_shift_bytes(image, settings.offset_u32, settings.fill_byte);
     write_word(image, settings.header_ID);
-    Compiler compiler(image, console, text, options.explain);
+    // Not cleared first: only what the values write is handed on.
+    const std::size_t characters = text.size < kLoadLimit ? text.size : kLoadLimit;
+    const std::unique_ptr<std::uint8_t[]> words(new std::uint8_t[kWordSize * (characters + 1)]);
+    Compiler compiler(words.get(), console, text, options.explain);
     const ScanResult scan = scan_config(text, compiler, console, options);
-    compiler.flush_words();
+    image.write(words.get(), compiler.words_used());
     write_word(image, kEndMarker);
     return scan.syntax_ok && !compiler.refused();
 }

@@ -128,7 +128,9 @@ class Scanner {
 public:
     Scanner(TextView text, ScanEvents& events, std::FILE* console, ScanOptions options)
         : text_(text), size_(static_cast<std::int32_t>(text.size < kLoadLimit ? text.size : kLoadLimit)),
-          events_(events), console_(console), explain_(options.explain), fast_(options.paths == ScanPaths::fast) {}
+          events_(events), console_(console), explain_(options.explain), fast_(options.paths == ScanPaths::fast),
+          // Explained runs take each entry's events one by one, for the places of its values.
+          whole_entries_(fast_ && options.explain == nullptr) {}
 
     ScanResult run() {
         const std::uint8_t* bytes = text_.bytes;
@@ -197,42 +199,14 @@ private:
         const std::uint8_t* const end = text_.bytes + size_;
         const std::uint8_t* p = start;
         std::uint32_t value = 0;
-        if (end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-            p = hex_digits(p + 2, end, value);
+        if (starts_hex_form(p, end)) {
+            p = add_hex_digits(p + 2, end, value);
         } else {
-            p = decimal_digits(p, end, value);
+            p = add_decimal_digits(p, end, value);
             if (p == start) return {};
         }
         if (p == end || *p != close) return {};
         return {static_cast<std::int32_t>(p - text_.bytes), value};
-    }
-
-    // Adds the hexadecimal digits from `p` on to `value` (only the last eight
-    // stay) and gives where they end. One bound check per four digits: a value
-    // usually has eight.
-    static const std::uint8_t* hex_digits(const std::uint8_t* p, const std::uint8_t* end, std::uint32_t& value) {
-        for (; end - p >= 4; p += 4) {
-            for (int k = 0; k < 4; ++k) {
-                const std::uint32_t digit = kHexDigitValues[p[k]];
-                if (digit == kNotHexDigit) return p + k;
-                value = value << 4 | digit;
-            }
-        }
-        for (; p != end && kHexDigitValues[*p] != kNotHexDigit; ++p) value = value << 4 | kHexDigitValues[*p];
-        return p;
-    }
-
-    // The same for decimal digits, modulo 2^32.
-    static const std::uint8_t* decimal_digits(const std::uint8_t* p, const std::uint8_t* end, std::uint32_t& value) {
-        for (; end - p >= 4; p += 4) {
-            for (int k = 0; k < 4; ++k) {
-                const std::uint32_t digit = p[k] - unsigned{'0'};
-                if (digit > 9) return p + k;
-                value = value * 10u + digit;
-            }
-        }
-        for (; p != end && *p - unsigned{'0'} <= 9; ++p) value = value * 10u + (*p - unsigned{'0'});
-        return p;
     }
 
     // Eight digits from `p` on, without a test per digit: a byte that is no
@@ -395,7 +369,7 @@ private:
             check<10>();
         }
         if (syntax_ok_) check<12>();
-        if (fast_ && syntax_ok_ && !in_entry_ && whole_entries()) return;
+        if (whole_entries_ && syntax_ok_ && !in_entry_ && whole_entries()) return;
         const PlainValue plain = value_checks<13, 14, 15, 16>(',');
         // Another "{" inside an open entry closes that entry first.
         if (in_entry_ && syntax_ok_ && events_.entry_end()) {
@@ -515,6 +489,7 @@ private:
     bool first_brace_ = true;
     bool stopped_ = false;
     bool fast_;
+    bool whole_entries_;
 };
 
 }  // namespace

@@ -37,7 +37,8 @@ public:
     virtual bool value_end() = 0;
     // A value the scan has found well formed and read, and its value end: the
     // same as token_chars(chars, count) and then value_end(), with `value` what
-    // number reading gives for the characters.
+    // number reading gives for the characters. Raised only where a value begins,
+    // right after entry_start or bracket_open, so no token is collected yet.
     virtual bool number_end(const std::uint8_t* chars, std::size_t count, std::uint32_t value) {
         static_cast<void>(value);
         token_chars(chars, count);

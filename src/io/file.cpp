@@ -85,19 +85,26 @@ bool InputFile::open(const char* name, FileMode mode) {
     return true;
 }
 
-bool InputFile::refill() {
-    pos_ = len_ = 0;
-    if (stream_ == nullptr || ended_ || unread_ == 0) return false;
-    const std::size_t want = unread_ < kBlockSize ? static_cast<std::size_t>(unread_) : kBlockSize;
-    len_ = std::fread(block_, 1, want, stream_);
-    unread_ -= len_;
+// Reads up to `want` bytes of the file into `into`, never past its length at
+// opening; gives how many arrived.
+std::size_t InputFile::take(std::uint8_t* into, std::size_t want) {
+    if (unread_ < want) want = static_cast<std::size_t>(unread_);
+    const std::size_t got = std::fread(into, 1, want, stream_);
+    unread_ -= got;
     // A file that ends before the length it was opened with has shrunk: what
     // is missing must not read as zeros.
-    if (len_ < want) {
+    if (got < want) {
         if (std::ferror(stream_) == 0) errno = kFileShrank;  // a failed read leaves its own reason
         read_failed_ = true;
         unread_ = 0;
     }
+    return got;
+}
+
+bool InputFile::refill() {
+    pos_ = len_ = 0;
+    if (stream_ == nullptr || ended_ || unread_ == 0) return false;
+    len_ = take(block_, kBlockSize);
     // Searched once per block rather than once per line.
     eof_at_ = len_;
     if (mode_ == FileMode::text) {
@@ -133,9 +140,59 @@ int InputFile::translate(std::uint8_t byte) {
     return kCr;
 }
 
+// CR LF becomes LF in place over `size` bytes, any other CR stays; gives the
+// new length. memchr finds the CRs, so a line costs a search and a move. A CR
+// that is the last byte is kept as it is: the caller decides it with the byte
+// after it.
+std::size_t InputFile::collapse_crlf(std::uint8_t* text, std::size_t size) {
+    std::uint8_t* to = text;
+    const std::uint8_t* from = text;
+    const std::uint8_t* const end = text + size;
+    while (const void* found = std::memchr(from, kCr, static_cast<std::size_t>(end - from))) {
+        const auto* cr = static_cast<const std::uint8_t*>(found);
+        if (cr + 1 == end) break;
+        const auto run = static_cast<std::size_t>(cr - from);
+        std::memmove(to, from, run);
+        to += run;
+        if (cr[1] == kLf) {
+            *to++ = kLf;
+            from = cr + 2;
+        } else {
+            *to++ = kCr;
+            from = cr + 1;
+        }
+    }
+    const auto rest = static_cast<std::size_t>(end - from);
+    std::memmove(to, from, rest);
+    return static_cast<std::size_t>(to + rest - text);
+}
+
+// With nothing in the block and room for a block or more, the bytes go straight
+// into `dest` and text mode translates them there: no copy through the block.
+std::size_t InputFile::read_direct(std::uint8_t* dest, std::size_t room) {
+    const std::size_t got = take(dest, room);
+    if (mode_ == FileMode::binary) return got;
+    std::size_t size = got;
+    if (const void* eof = std::memchr(dest, kEof, got)) {
+        size = static_cast<std::size_t>(static_cast<const std::uint8_t*>(eof) - dest);
+        ended_ = true;
+    }
+    const std::size_t count = collapse_crlf(dest, size);
+    // A CR at the end of what was read needs the next byte of the file to decide.
+    if (!ended_ && count != 0 && dest[count - 1] == kCr && refill() && block_[0] == kLf) {
+        dest[count - 1] = kLf;
+        pos_ = 1;
+    }
+    return count;
+}
+
 std::size_t InputFile::read(std::uint8_t* dest, std::size_t capacity) {
     std::size_t count = 0;
     while (count < capacity) {
+        if (pos_ == len_ && capacity - count >= kBlockSize && stream_ != nullptr && !ended_ && unread_ != 0) {
+            count += read_direct(dest + count, capacity - count);
+            continue;
+        }
         if (pos_ == len_ && !refill()) break;
         // Copies whole runs of bytes that pass unchanged; only a CR or 0x1A in
         // text mode takes the one-character path.

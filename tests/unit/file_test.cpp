@@ -37,6 +37,22 @@ protected:
         return chars;
     }
 
+    // Everything that reads of `piece` characters at a time deliver.
+    static std::string read_in_pieces(const std::string& path, FileMode mode, std::size_t piece) {
+        InputFile in;
+        EXPECT_TRUE(in.open(path.c_str(), mode));
+        std::string chars;
+        std::string buffer(piece, '\0');
+        for (;;) {
+            const std::size_t got = in.read(reinterpret_cast<std::uint8_t*>(buffer.data()), piece);
+            chars.append(buffer, 0, got);
+            if (got < piece) break;
+        }
+        EXPECT_EQ(in.get(), -1);
+        EXPECT_FALSE(in.read_failed());
+        return chars;
+    }
+
     std::string slurp(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
@@ -72,9 +88,23 @@ TEST_F(FileTest, TextModeReading) {
         {"0x1A as the last byte", "ab\r\n\x1A", "ab\n"},
         {"every other byte is data", std::string("\0\x80\xFF\n", 4), std::string("\0\x80\xFF\n", 4)},
         {"empty", "", ""},
+        {"CR LF where a direct read of a block ends", std::string(4095, 'a') + "\r\n" + std::string(5000, 'b'),
+         std::string(4095, 'a') + "\n" + std::string(5000, 'b')},
+        {"CR where a direct read of a block ends, 0x1A after", std::string(4095, 'a') + "\r\x1A",
+         std::string(4095, 'a') + "\r"},
+        {"CR CR across a block end", std::string(4095, 'a') + "\r\r\n", std::string(4095, 'a') + "\r\n"},
     };
+    // Three ways through the same file give the same characters: one at a time
+    // (the reference), in small pieces through the block, and in large pieces read
+    // straight into the destination, which may end on a CR whose LF is still in
+    // the file.
     for (const Case& c : cases) {
-        EXPECT_EQ(read_all(make(c.file), FileMode::text), c.chars) << c.name;
+        const std::string path = make(c.file);
+        EXPECT_EQ(read_all(path, FileMode::text), c.chars) << c.name;
+        EXPECT_EQ(read_in_pieces(path, FileMode::text, 7), c.chars) << c.name << ", pieces of 7";
+        EXPECT_EQ(read_in_pieces(path, FileMode::text, 20480), c.chars) << c.name << ", one piece";
+        EXPECT_EQ(read_in_pieces(path, FileMode::text, InputFile::kBlockSize), c.chars) << c.name << ", blocks";
+        EXPECT_EQ(read_in_pieces(path, FileMode::binary, InputFile::kBlockSize), c.file) << c.name << ", binary";
     }
 }
 
