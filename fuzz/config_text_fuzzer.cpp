@@ -17,14 +17,6 @@ namespace {
 using namespace orvane;
 using namespace orvane::fuzz;
 
-ImageSettings settings_from(std::uint8_t control) {
-    ImageSettings settings{};
-    settings.offset_u32 = (control & 0x20) != 0 ? kMaxShiftBytes : control & 0x1Fu;
-    settings.header_ID = (control & 0x40) != 0 ? 0x0000AA55u : kDefaultHeaderId;
-    settings.fill_byte = (control & 0x80) != 0 ? 0x00 : 0xFF;
-    return settings;
-}
-
 bool has_all_ones_word_before_last_entry(const Bytes& image, std::size_t entries_from, std::size_t entries) {
     for (std::size_t e = 0; e + 1 < entries; ++e) {
         for (std::size_t w = 0; w < 2; ++w) {

@@ -40,6 +40,16 @@ inline void fill_load_buffer(LoadBuffer& buffer, const std::uint8_t* data, std::
     buffer.loaded = static_cast<std::uint32_t>(count);
 }
 
+// The settings a fuzz input's control byte picks: its low five bits a shift
+// count (or the writer's largest), then the Tarsk header ID and a fill of 0x00.
+inline ImageSettings settings_from(std::uint8_t control) {
+    ImageSettings settings{};
+    settings.offset_u32 = (control & 0x20) != 0 ? kMaxShiftBytes : control & 0x1Fu;
+    settings.header_ID = (control & 0x40) != 0 ? 0x0000AA55u : kDefaultHeaderId;
+    settings.fill_byte = (control & 0x80) != 0 ? 0x00 : 0xFF;
+    return settings;
+}
+
 struct Compiled {
     bool accepted;
     Bytes image;

@@ -113,14 +113,6 @@ CompiledImage compile(const ImageSettings& settings, TextView text, ScanPaths pa
     return {image.bytes(), console.text(), accepted};
 }
 
-ImageSettings settings_from(std::uint8_t control) {
-    ImageSettings settings{};
-    settings.offset_u32 = (control & 0x20) != 0 ? kMaxShiftBytes : control & 0x1Fu;
-    settings.header_ID = (control & 0x40) != 0 ? 0x0000AA55u : kDefaultHeaderId;
-    settings.fill_byte = (control & 0x80) != 0 ? 0x00 : 0xFF;
-    return settings;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -89,6 +89,12 @@ std::int64_t Diagnostics::comment_before(std::int64_t position) const {
 
 void Diagnostics::begin() { std::fflush(console_); }
 
+// The rest of an explanation's first line, from its format, and the line end.
+void Diagnostics::message_line(const char* format, va_list args) {
+    std::vfprintf(errors_, format, args);
+    std::fputc('\n', errors_);
+}
+
 void Diagnostics::at(Severity severity, std::int64_t position, const char* format, ...) {
     if (!on()) return;
     begin();
@@ -97,9 +103,8 @@ void Diagnostics::at(Severity severity, std::int64_t position, const char* forma
                  static_cast<unsigned>(where.column), severity_word(severity));
     va_list args;
     va_start(args, format);
-    std::vfprintf(errors_, format, args);
+    message_line(format, args);
     va_end(args);
-    std::fputc('\n', errors_);
     source_line(position);
     std::fflush(errors_);
 }
@@ -110,9 +115,8 @@ void Diagnostics::about(Severity severity, const char* name, const char* format,
     std::fprintf(errors_, "%s: %s: ", name, severity_word(severity));
     va_list args;
     va_start(args, format);
-    std::vfprintf(errors_, format, args);
+    message_line(format, args);
     va_end(args);
-    std::fputc('\n', errors_);
     std::fflush(errors_);
 }
 
@@ -122,9 +126,8 @@ void Diagnostics::general(Severity severity, const char* format, ...) {
     std::fprintf(errors_, "%s: ", severity_word(severity));
     va_list args;
     va_start(args, format);
-    std::vfprintf(errors_, format, args);
+    message_line(format, args);
     va_end(args);
-    std::fputc('\n', errors_);
     std::fflush(errors_);
 }
 

@@ -6,6 +6,7 @@
 // explanation follows the console line it explains also when both streams go to
 // one file. A Diagnostics without an error stream is off and prints nothing.
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -73,6 +74,7 @@ public:
 
 private:
     void begin();
+    void message_line(const char* format, std::va_list args);
     void source_line(std::int64_t position);
 
     std::FILE* console_;
