@@ -103,6 +103,9 @@ struct Plan {
 Plan plan_for(const char* name) {
     constexpr int kMaxLinks = 40;  // as many as the host follows before it calls it a loop
     fs::path path(name);
+    // An empty name or one in a directory's form ("out/") names no file to
+    // replace: opening it in place names the reason.
+    if (!path.has_filename()) return {};
     for (int hop = 0; hop < kMaxLinks; ++hop) {
         std::error_code error;
         const fs::file_status status = fs::symlink_status(path, error);

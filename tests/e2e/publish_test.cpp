@@ -104,6 +104,17 @@ TEST(Publish, LinksModesAndDevicesAtTheOutput) {
          .stdout_text = banner() + size_line(kImage.size()) + kOkay,
          .status = 0,
          .linux_only = true},
+        {.name = "an empty -ob names no file",
+         .args = {"-if", "cfg.txt", "-ob", ""},
+         .before = {file("cfg.txt", kText)},
+         .stdout_text = banner() + size_line(kText.size()) + "The  file can't open.\n",
+         .status = 255,
+         .after = {file("tmp.1st", kImage)}},
+        {.name = "an -of in a directory's form names no file",
+         .args = {"-ib", "a.bin", "-of", "texts/"},
+         .before = {file("a.bin", kImage), directory("texts")},
+         .stdout_text = banner() + size_line(kImage.size()) + "The texts/ file can't open.\n",
+         .status = 255},
     };
     for (const Case& c : cases) run_case(c);
 }

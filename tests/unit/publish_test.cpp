@@ -86,6 +86,7 @@ TEST_F(PublishTest, AFailureToOpenLeavesNothing) {
     fs::create_directories(dir_ / "sub");
     EXPECT_FALSE(publish(path("sub"), "x"));
     EXPECT_TRUE(fs::is_directory(dir_ / "sub"));
+    EXPECT_FALSE(publish("", "x"));  // no name: nothing is made, not even a new file beside it
     EXPECT_EQ(names(), (std::set<std::string>{"sub"}));
 }
 
