@@ -6,6 +6,7 @@
 
 #include "base/byte_sink.h"
 #include "base/diagnostics.h"
+#include "base/limits.h"
 #include "image/explain.h"
 #include "image/layout.h"
 #include "io/file.h"
@@ -51,9 +52,10 @@ bool publish(const char* name, const std::vector<std::uint8_t>& bytes, const Rep
 }
 
 // Room for the whole image: the shift bytes, the header ID, at most one word per
-// two characters of text and the end marker.
+// character of text (every value ends at a "," or "]" of its own) and the end marker.
 std::size_t image_capacity(const CompileRequest& request) {
-    return request.settings.offset_u32 + 2 * kWordSize + 2 * std::size_t{request.text.size};
+    const std::size_t characters = request.text.size < kLoadLimit ? request.text.size : kLoadLimit;
+    return request.settings.offset_u32 + 2 * kWordSize + kWordSize * characters;
 }
 
 }  // namespace
