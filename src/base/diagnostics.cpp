@@ -190,6 +190,11 @@ void explain_file_failure(Diagnostics* explain, const char* name, FileStep step,
         explain->about(Severity::error, name, "the file can't be %s: it became shorter while it was read", done);
         return;
     }
+    if (error_number == kPlantedInSharedDirectory) {
+        explain->about(Severity::error, name,
+                       "the file can't be %s: it is a file that another user owns in a shared directory", done);
+        return;
+    }
     explain->about(Severity::error, name, "the file can't be %s: %s", done, std::strerror(error_number));
 }
 

@@ -47,6 +47,10 @@ inline constexpr int kNotARegularFile = 0;
 // The reason given for a file that ended before the length it had when it was
 // opened: it shrank while it was read, which is no error of the host either.
 inline constexpr int kFileShrank = -1;
+// The reason given for a link, FIFO or file at the name, in a sticky directory
+// that others may write to, that neither the running user nor the directory's
+// owner owns: someone planted it there, and it is neither followed nor written.
+inline constexpr int kPlantedInSharedDirectory = -2;
 
 class Diagnostics {
 public:

@@ -36,6 +36,8 @@ struct Report {
 // Publishes bytes to a name that `publication` has opened.
 bool commit(Publication& publication, const char* name, const std::uint8_t* bytes, std::size_t size,
             const Report& report) {
+    // What the run printed so far comes before the bytes on its own descriptor.
+    if (publication.writes_to_run_descriptor()) std::fflush(report.console);
     if (publication.commit(bytes, size)) return true;
     report.cannot_write(name, publication);
     return false;
