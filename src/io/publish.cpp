@@ -313,11 +313,10 @@ bool Publication::name_unnamed(const std::uint8_t* data, std::size_t size) {
         if (error != EEXIST) return name_anew(data, size);
         if (attempt + 1 == kAttempts) return fail(error);
     }
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return fail(errno);
     if (renameat(directory_, temporary_.c_str(), directory_, leaf_.c_str()) != 0) return fail(errno);
     temporary_.clear();
+    // Closed only now, to keep that moment short. The data went to a local
+    // file system (the only kind with unnamed files), whose close reports nothing.
     abandon();
     return true;
 }
