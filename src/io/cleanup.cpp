@@ -80,8 +80,9 @@ void remove_new_files_on_signals() {
 
 int note_new_file(const wchar_t* path) {
     const int k = free_place();
-    if (k < 0 || std::wcslen(path) >= static_cast<std::size_t>(kNameRoom)) return -1;
-    std::wcscpy(places[k].path, path);
+    const std::size_t length = std::wcslen(path);
+    if (k < 0 || length >= static_cast<std::size_t>(kNameRoom)) return -1;
+    std::wmemcpy(places[k].path, path, length + 1);
     InterlockedExchange(&places[k].armed, 1);
     return k;
 }
@@ -125,9 +126,10 @@ void remove_new_files_on_signals() {
 
 int note_new_file(int directory, const char* name) {
     const int k = free_place();
-    if (k < 0 || std::strlen(name) >= static_cast<std::size_t>(kNameRoom)) return -1;
+    const std::size_t length = std::strlen(name);
+    if (k < 0 || length >= static_cast<std::size_t>(kNameRoom)) return -1;
     places[k].directory = directory;
-    std::strcpy(places[k].name, name);
+    std::memcpy(places[k].name, name, length + 1);
     // The name is whole before a handler may look at it.
     std::atomic_signal_fence(std::memory_order_seq_cst);
     places[k].armed = 1;

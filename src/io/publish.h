@@ -88,8 +88,8 @@ private:
     std::string leaf_;       // the name there (Windows: the full name)
     std::string temporary_;  // the new file's own name there; empty while it has none
     int fd_ = -1;
-    int place_ = -1;         // the note that lets a signal remove the named new file
-    bool unnamed_ = false;   // the new file has no name yet (Linux)
+    int place_ = -1;                // the note that lets a signal remove the named new file
+    bool unnamed_ = false;          // the new file has no name yet (Linux)
     bool in_place_allowed_ = true;  // no: a file with other names in a shared directory
     // The file replaced, as the host described it.
     std::uint32_t old_mode_ = 0;

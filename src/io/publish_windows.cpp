@@ -144,7 +144,7 @@ bool Publication::open_named_new() {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         std::string name = unpredictable_name(directory, random);
         fd_ = create_exclusive(name.c_str());
-            if (fd_ >= 0) {
+        if (fd_ >= 0) {
             temporary_ = std::move(name);
             return true;
         }

@@ -81,7 +81,8 @@ std::string describe(const fs::path& path, bool with_mode, bool with_owner = fal
     const fs::file_status status = fs::symlink_status(path);
     if (fs::is_symlink(status)) return "symlink to " + fs::read_symlink(path).string();
     if (fs::is_directory(status)) {
-        return "directory" + (with_mode ? mode_text(static_cast<unsigned>(status.permissions() & fs::perms::mask)) : "");
+        return "directory" +
+               (with_mode ? mode_text(static_cast<unsigned>(status.permissions() & fs::perms::mask)) : "");
     }
     if (fs::is_fifo(status)) return "fifo";
     if (fs::is_character_file(status)) {

@@ -5,8 +5,8 @@
 // not yet its final one (between linking and renaming it) can leave it behind
 // under SIGKILL only, and then whole; such leftovers are counted and told.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -157,16 +157,18 @@ TEST(Publish, KilledRunsLeaveOldOrNewFilesAndNothingElse) {
                         continue;
                     }
                     bool whole = false;
-                    for (const auto& [output_name, old_and_new] : direction.outputs) whole |= bytes == old_and_new.second;
+                    for (const auto& [output_name, old_and_new] : direction.outputs)
+                        whole |= bytes == old_and_new.second;
                     const bool instant = signal_number == SIGKILL && name.rfind(".orvane-", 0) == 0 && whole;
                     EXPECT_TRUE(instant) << name << " was left by run " << run << " (" << bytes.size() << " bytes)";
                     leftovers += instant ? 1 : 0;
                     fs::remove(entry.path());
                 }
             }
-            std::printf("[   INFO   ] %s, signal %d: %d runs, %d killed, %d finished first, %d whole new files left "
-                        "between link and rename\n",
-                        direction.label, signal_number, kRuns, killed, finished, leftovers);
+            std::printf(
+                "[   INFO   ] %s, signal %d: %d runs, %d killed, %d finished first, %d whole new files left "
+                "between link and rename\n",
+                direction.label, signal_number, kRuns, killed, finished, leftovers);
             // Most kills must land within the run, or the test proves little.
             EXPECT_GT(killed, kRuns / 4);
         }

@@ -232,7 +232,6 @@ TEST(Publish, ParallelRunsInOneDirectory) {
     if (!testing::Test::HasFailure()) fs::remove_all(dir);
 }
 
-
 // The spare users the tests play: one plants, the other runs.
 constexpr unsigned kOther = 1001;
 constexpr unsigned kUser = 1002;
@@ -248,8 +247,9 @@ std::string refused(const std::string& input_size_line, const std::string& name)
 TEST(Publish, NamesPlantedInASharedDirectory) {
     const std::string text_size = size_line(kText.size());
     const std::string image_size = size_line(kImage.size());
-    const std::string planted = "tmp.1st: error: the file can't be opened: it is a file that another user owns in a "
-                                "shared directory\n";
+    const std::string planted =
+        "tmp.1st: error: the file can't be opened: it is a file that another user owns in a "
+        "shared directory\n";
     const std::vector<Case> cases = {
         {.name = "a link planted at tmp.1st is not followed",
          .args = {"-if", "cfg.txt", "-ob", "out.bin"},
@@ -481,9 +481,9 @@ TEST(Publish, AReaderThatClosesEarly) {
     const Table full = table(2559, 0x100);  // a dump larger than a pipe holds
     const fs::path dir = fresh_scratch_dir("early-close");
     write(dir / "a.bin", full.image);
-    const ShellRun run = run_script(
-        dir, "mkfifo p && exec 3<>p && { head -c 1 <&3 >/dev/null & } && exec 3<&- && "
-             "ORVANE -ib a.bin -of p -explain 2>err.txt; echo \"status $?\"; wait");
+    const ShellRun run = run_script(dir,
+                                    "mkfifo p && exec 3<>p && { head -c 1 <&3 >/dev/null & } && exec 3<&- && "
+                                    "ORVANE -ib a.bin -of p -explain 2>err.txt; echo \"status $?\"; wait");
     EXPECT_EQ(run.out, banner() + size_line(full.image.size()) + "The p file can't write.\nstatus 255\n");
     EXPECT_EQ(slurp(dir / "err.txt"), "p: error: the file can't be written: Broken pipe\n");
     if (!testing::Test::HasFailure()) fs::remove_all(dir);
@@ -558,8 +558,8 @@ TEST(Publish, APathNearTheLongestTheHostTakes) {
     const std::string name = std::string(directory).append(1, '/').append(4095 - directory.size() - 1, 'f');
     ASSERT_EQ(name.size(), 4095u);
     const std::string make = "mkdir -p " + shell_quote(directory) + " && printf old >" + shell_quote(name);
-    const ShellRun run = run_script(dir, make + " && ORVANE -ib a.bin -of " + shell_quote(name) +
-                                             "; echo \"status $?\"; cat " + shell_quote(name));
+    const ShellRun run = run_script(
+        dir, make + " && ORVANE -ib a.bin -of " + shell_quote(name) + "; echo \"status $?\"; cat " + shell_quote(name));
     EXPECT_EQ(run.out, banner() + size_line(kImage.size()) + kOkay + "status 0\n" +
                            "{0x00000010,[0x12345678]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n");
     if (!testing::Test::HasFailure()) fs::remove_all(dir);

@@ -297,8 +297,8 @@ TEST_F(PublishTest, ANamePlantedInASharedDirectoryIsRefused) {
     EXPECT_EQ(slurp("theirs.txt"), "THEIRS");
     EXPECT_EQ(as_user(kUser, [&] { return publish(path("own-link.txt"), "new") ? 0 : 1; }), 0);
     EXPECT_EQ(slurp("target.txt"), "new");
-    EXPECT_EQ(names(), (std::set<std::string>{"fifo", "link.txt", "linked.txt", "own-link.txt", "target.txt",
-                                              "theirs.txt"}));
+    EXPECT_EQ(names(),
+              (std::set<std::string>{"fifo", "link.txt", "linked.txt", "own-link.txt", "target.txt", "theirs.txt"}));
 }
 
 // A FIFO nobody reads is refused at once instead of holding the run.
@@ -399,11 +399,21 @@ TEST(PublishRules, TheRunsOwnDescriptorsByName) {
         const char* name;
         int descriptor;
     } cases[] = {
-        {"/dev/stdin", 0},       {"/dev/stdout", 1},       {"/dev/stderr", 2},
-        {"/dev/fd/0", 0},        {"/dev/fd/17", 17},       {"/proc/self/fd/3", 3},
-        {"/dev/fd/", -1},        {"/dev/fd/3x", -1},       {"/dev/fd/-1", -1},
-        {"/dev/fd/99999999999", -1}, {"dev/stdout", -1},   {"/dev/stdout/", -1},
-        {"/proc/1/fd/1", -1},    {"out.txt", -1},          {"", -1},
+        {"/dev/stdin", 0},
+        {"/dev/stdout", 1},
+        {"/dev/stderr", 2},
+        {"/dev/fd/0", 0},
+        {"/dev/fd/17", 17},
+        {"/proc/self/fd/3", 3},
+        {"/dev/fd/", -1},
+        {"/dev/fd/3x", -1},
+        {"/dev/fd/-1", -1},
+        {"/dev/fd/99999999999", -1},
+        {"dev/stdout", -1},
+        {"/dev/stdout/", -1},
+        {"/proc/1/fd/1", -1},
+        {"out.txt", -1},
+        {"", -1},
     };
     for (const auto& c : cases) EXPECT_EQ(run_descriptor_of(c.name), c.descriptor) << c.name;
 }
@@ -418,10 +428,10 @@ TEST(PublishRules, WhatCountsAsPlantedInASharedDirectory) {
     EXPECT_TRUE(files_are_guarded(tmp));
     EXPECT_TRUE(files_are_guarded(group_shared));
     EXPECT_FALSE(files_are_guarded(plain));
-    EXPECT_TRUE(is_planted(1001, tmp, 1002));    // someone else's
-    EXPECT_FALSE(is_planted(1002, tmp, 1002));   // one's own
-    EXPECT_FALSE(is_planted(0, tmp, 1002));      // the directory owner's
-    EXPECT_TRUE(is_planted(1001, tmp, 0));       // root is held to it too
+    EXPECT_TRUE(is_planted(1001, tmp, 1002));   // someone else's
+    EXPECT_FALSE(is_planted(1002, tmp, 1002));  // one's own
+    EXPECT_FALSE(is_planted(0, tmp, 1002));     // the directory owner's
+    EXPECT_TRUE(is_planted(1001, tmp, 0));      // root is held to it too
 }
 
 TEST(PublishRules, TheModeOfAReplacingFile) {
@@ -432,13 +442,11 @@ TEST(PublishRules, TheModeOfAReplacingFile) {
         std::uint32_t had;
         std::uint32_t expected;
     } cases[] = {
-        {0100640, true, true, 6, 0640},    // kept as it was
-        {0104755, true, true, 7, 04755},   // setuid stays with its owner and group
-        {0102754, true, false, 7, 0744},   // a new group: setgid goes, the group gets what everyone had
-        {0100664, true, false, 6, 0644},
-        {0104764, false, false, 4, 0444},  // a new owner gets what its class had
-        {0100660, false, true, 6, 0660},
-        {0101777, false, false, 7, 0777},  // sticky goes too
+        {0100640, true, true, 6, 0640},   // kept as it was
+        {0104755, true, true, 7, 04755},  // setuid stays with its owner and group
+        {0102754, true, false, 7, 0744},  // a new group: setgid goes, the group gets what everyone had
+        {0100664, true, false, 6, 0644}, {0104764, false, false, 4, 0444},  // a new owner gets what its class had
+        {0100660, false, true, 6, 0660}, {0101777, false, false, 7, 0777},  // sticky goes too
     };
     for (const auto& c : cases) {
         EXPECT_EQ(replacement_mode(c.old_mode, c.owner_kept, c.group_kept, c.had), c.expected)
