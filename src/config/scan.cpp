@@ -267,7 +267,11 @@ private:
             return true;
         }
         entry.next = 0;
-        return bytes[separator] == ';' && skip_on<true>(separator + 1, kBlank | kNul) == size_;
+        if (bytes[separator] != ';') return false;
+        if (vectors_) {
+            return only_blanks_vector(bytes + separator + 1, static_cast<std::size_t>(size_ - separator - 1));
+        }
+        return skip_on<true>(separator + 1, kBlank | kNul) == size_;
     }
 
     // "{0x", eight hexadecimal digits, ",[0x", eight more, "]}": the dump's own

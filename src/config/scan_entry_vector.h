@@ -37,20 +37,15 @@ struct Shapes {
     __m128i lower_case = _mm_set1_epi8(0x20);
     __m128i letter_a = _mm_set1_epi8('a');
     __m128i five = _mm_set1_epi8(5);
-    __m128i ten = _mm_set1_epi8(10);
+    __m128i low_nibble = _mm_set1_epi8(0x0F);
     __m128i low_bytes = _mm_set1_epi16(0x00FF);
 };
 
-// The digits' bytes come most significant first.
-inline std::uint32_t high_first(std::uint32_t word) {
-    return word >> 24 | (word >> 8 & 0xFF00u) | (word << 8 & 0xFF0000u) | word << 24;
-}
-
 // The entry from `line` on against `tail_fold` and `tail_shape`; true when it
-// matches and its sixteen digits are hexadecimal, their values then in `field0`
-// and `field1`.
+// matches and its sixteen digits are hexadecimal, its two values then in
+// `fields`.
 inline bool read_entry(const Shapes& k, const std::uint8_t* line, __m128i tail_fold, __m128i tail_shape,
-                       std::uint32_t& field0, std::uint32_t& field1) {
+                       std::uint32_t* fields) {
     const __m128i head = load16(line);       // "{0x" 8 digits ",[0x" digit
     const __m128i tail = load16(line + 12);  // "[0x" 8 digits "]}" and three bytes
     const __m128i shape = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(head, k.head_fold), k.head_shape),
@@ -63,15 +58,17 @@ inline bool read_entry(const Shapes& k, const std::uint8_t* line, __m128i tail_f
     const __m128i letter = _mm_sub_epi8(_mm_or_si128(digits, k.lower_case), k.letter_a);
     const __m128i is_letter = _mm_cmpeq_epi8(_mm_min_epu8(letter, k.five), letter);
     if (lane_bits(_mm_and_si128(shape, _mm_or_si128(is_decimal, is_letter))) != 0xFFFF) return false;
-    const __m128i nibbles =
-        _mm_or_si128(_mm_and_si128(is_decimal, decimal), _mm_andnot_si128(is_decimal, _mm_add_epi8(letter, k.ten)));
+    // A digit's low four bits are its value, and a letter's are 1 to 6 for 10 to 15.
+    const __m128i nibbles = _mm_add_epi8(_mm_and_si128(digits, k.low_nibble), _mm_and_si128(is_letter, k.nine));
     // Each pair of digits to one byte, the first digit high: in a 16-bit lane the
     // first digit is the low byte.
     const __m128i pairs =
         _mm_and_si128(_mm_or_si128(_mm_slli_epi16(nibbles, 4), _mm_srli_epi16(nibbles, 8)), k.low_bytes);
-    const __m128i bytes = _mm_packus_epi16(pairs, pairs);
-    field0 = high_first(static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes)));
-    field1 = high_first(static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 4))));
+    // A value's last pair is its lowest byte: each value's four pairs reversed
+    // give its word in little-endian order, the host's own.
+    constexpr int kReverse = 0x1B;
+    const __m128i words = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pairs, kReverse), kReverse);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(fields), _mm_packus_epi16(words, words));
     return true;
 }
 
@@ -81,7 +78,11 @@ inline bool read_entry(const Shapes& k, const std::uint8_t* line, __m128i tail_f
 // then `field0` and `field1` hold its values. `line` has kEntryVectorReach bytes.
 inline bool read_dump_entry_vector(const std::uint8_t* line, std::uint32_t& field0, std::uint32_t& field1) {
     const entry_vector::Shapes k;
-    return entry_vector::read_entry(k, line, k.tail_fold, k.tail_shape, field0, field1);
+    std::uint32_t fields[2];
+    if (!entry_vector::read_entry(k, line, k.tail_fold, k.tail_shape, fields)) return false;
+    field0 = fields[0];
+    field1 = fields[1];
+    return true;
 }
 
 // Lines from `text` on (`room` bytes to read), each the dump's entry followed by
@@ -93,14 +94,29 @@ inline std::size_t read_dump_lines_vector(const std::uint8_t* text, std::size_t 
     const entry_vector::Shapes k;
     std::size_t count = 0;
     for (; count < most && room >= kEntryVectorReach; ++count) {
-        if (!entry_vector::read_entry(k, text, k.tail_fold_line, k.tail_shape_line, values[2 * count],
-                                      values[2 * count + 1])) {
-            break;
-        }
+        if (!entry_vector::read_entry(k, text, k.tail_fold_line, k.tail_shape_line, values + 2 * count)) break;
         text += kDumpLineChars;
         room -= kDumpLineChars;
     }
     return count;
+}
+
+// True when the `count` bytes from `p` on are all spaces, LFs and NULs: what
+// may follow the ";" of the last entry.
+inline bool only_blanks_vector(const std::uint8_t* p, std::size_t count) {
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    for (; count >= 16; p += 16, count -= 16) {
+        const __m128i block = load16(p);
+        const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(block, space),
+                                           _mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, zero)));
+        if (lane_bits(blank) != 0xFFFF) return false;
+    }
+    for (; count != 0; ++p, --count) {
+        if (*p != ' ' && *p != '\n' && *p != 0) return false;
+    }
+    return true;
 }
 
 #else
@@ -108,6 +124,7 @@ inline std::size_t read_dump_lines_vector(const std::uint8_t* text, std::size_t 
 // Never called: the scan asks only where kVectorPathsBuilt.
 inline bool read_dump_entry_vector(const std::uint8_t*, std::uint32_t&, std::uint32_t&) { return false; }
 inline std::size_t read_dump_lines_vector(const std::uint8_t*, std::size_t, std::uint32_t*, std::size_t) { return 0; }
+inline bool only_blanks_vector(const std::uint8_t*, std::size_t) { return false; }
 
 #endif
 

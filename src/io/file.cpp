@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "base/diagnostics.h"
+#include "base/text_pass.h"
 
 namespace orvane {
 namespace {
@@ -140,44 +141,14 @@ int InputFile::translate(std::uint8_t byte) {
     return kCr;
 }
 
-// CR LF becomes LF in place over `size` bytes, any other CR stays; gives the
-// new length. memchr finds the CRs, so a line costs a search and a move. A CR
-// that is the last byte is kept as it is: the caller decides it with the byte
-// after it.
-std::size_t InputFile::collapse_crlf(std::uint8_t* text, std::size_t size) {
-    std::uint8_t* to = text;
-    const std::uint8_t* from = text;
-    const std::uint8_t* const end = text + size;
-    while (const void* found = std::memchr(from, kCr, static_cast<std::size_t>(end - from))) {
-        const auto* cr = static_cast<const std::uint8_t*>(found);
-        if (cr + 1 == end) break;
-        const auto run = static_cast<std::size_t>(cr - from);
-        std::memmove(to, from, run);
-        to += run;
-        if (cr[1] == kLf) {
-            *to++ = kLf;
-            from = cr + 2;
-        } else {
-            *to++ = kCr;
-            from = cr + 1;
-        }
-    }
-    const auto rest = static_cast<std::size_t>(end - from);
-    std::memmove(to, from, rest);
-    return static_cast<std::size_t>(to + rest - text);
-}
-
 // With nothing in the block and room for a block or more, the bytes go straight
 // into `dest` and text mode translates them there: no copy through the block.
 std::size_t InputFile::read_direct(std::uint8_t* dest, std::size_t room) {
     const std::size_t got = take(dest, room);
     if (mode_ == FileMode::binary) return got;
-    std::size_t size = got;
-    if (const void* eof = std::memchr(dest, kEof, got)) {
-        size = static_cast<std::size_t>(static_cast<const std::uint8_t*>(eof) - dest);
-        ended_ = true;
-    }
-    const std::size_t count = collapse_crlf(dest, size);
+    const TextPass text = text_pass(dest, got);
+    ended_ = text.ended;
+    const std::size_t count = text.length;
     // A CR at the end of what was read needs the next byte of the file to decide.
     if (!ended_ && count != 0 && dest[count - 1] == kCr && refill() && block_[0] == kLf) {
         dest[count - 1] = kLf;

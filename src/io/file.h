@@ -55,7 +55,6 @@ private:
     std::size_t take(std::uint8_t* into, std::size_t want);
     bool refill();
     std::size_t read_direct(std::uint8_t* dest, std::size_t room);
-    static std::size_t collapse_crlf(std::uint8_t* text, std::size_t size);
     int translate(std::uint8_t byte);
     // How many bytes of the block from `pos` on, at most `size`, pass text-mode
     // reading unchanged: up to the next CR or the block's first 0x1A.
