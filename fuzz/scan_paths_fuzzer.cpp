@@ -1,9 +1,11 @@
 // The scan's fast paths against its reference: comment blanking as the command
 // does it, then the scan with a recording listener and the whole compilation,
-// each once with ScanPaths::fast and once with ScanPaths::reference. Both must
-// give the same events (a value read in one step counts as its characters and
-// a value end), the same console text, verdict and image bytes. A value the
-// scan hands over already read must be what number reading gives for it.
+// each with ScanPaths::fast (on vectors where the build has them),
+// ScanPaths::scalar (the same fast paths without them) and
+// ScanPaths::reference. All must give the same events (a value read in one step
+// counts as its characters and a value end), the same console text, verdict
+// and image bytes. A value the scan hands over already read must be what
+// number reading gives for it.
 //
 // Input: one settings byte, then the text as loading delivers it (the seeds of
 // config_text_fuzzer fit).
@@ -126,18 +128,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     blank_comments(buffer.bytes.data(), kLoadLimit);
     const TextView text{buffer.bytes.data(), buffer.file_size};
 
-    const Scanned fast = scan(text, control, ScanPaths::fast);
-    const Scanned reference = scan(text, control, ScanPaths::reference);
-    require(fast.events == reference.events, "both paths raise the same events");
-    require(fast.console == reference.console, "both paths print the same traces");
-    require(fast.result.syntax_ok == reference.result.syntax_ok && fast.result.stopped == reference.result.stopped,
-            "both paths give the same verdict");
-
     const ImageSettings settings = settings_from(control);
-    const CompiledImage fast_image = compile(settings, text, ScanPaths::fast);
+    const Scanned reference = scan(text, control, ScanPaths::reference);
     const CompiledImage reference_image = compile(settings, text, ScanPaths::reference);
-    require(fast_image.image == reference_image.image, "both paths compile the same image");
-    require(fast_image.console == reference_image.console, "both paths compile with the same messages");
-    require(fast_image.accepted == reference_image.accepted, "both paths accept the same texts");
+    for (const ScanPaths paths : {ScanPaths::fast, ScanPaths::scalar}) {
+        const Scanned fast = scan(text, control, paths);
+        require(fast.events == reference.events, "the paths raise the same events");
+        require(fast.console == reference.console, "the paths print the same traces");
+        require(fast.result.syntax_ok == reference.result.syntax_ok && fast.result.stopped == reference.result.stopped,
+                "the paths give the same verdict");
+
+        const CompiledImage fast_image = compile(settings, text, paths);
+        require(fast_image.image == reference_image.image, "the paths compile the same image");
+        require(fast_image.console == reference_image.console, "the paths compile with the same messages");
+        require(fast_image.accepted == reference_image.accepted, "the paths accept the same texts");
+    }
     return 0;
 }

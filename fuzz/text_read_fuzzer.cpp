@@ -6,10 +6,12 @@
 // file's bytes.
 //
 // Checks: every way of reading gives the same characters; binary mode gives the
-// bytes unchanged; no read fails.
+// bytes unchanged; no read fails. And the text pass over the bytes in memory
+// gives the same on vectors as its scalar reference.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_pass.h"
 #include "io/file.h"
 #include "round_trip.h"
 
@@ -84,6 +87,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                               2 * InputFile::kBlockSize,
                                               20480,
                                               65536};
+    {
+        // Exactly the input's bytes, so that a read past them is caught.
+        Chars vector_pass(data + 1, data + size);
+        Chars scalar_pass = vector_pass;
+        const TextPass on_vectors = text_pass(vector_pass.data(), vector_pass.size());
+        const TextPass scalar = text_pass_scalar(scalar_pass.data(), scalar_pass.size());
+        require(on_vectors.length == scalar.length && on_vectors.ended == scalar.ended &&
+                    std::equal(vector_pass.begin(), vector_pass.begin() + static_cast<std::ptrdiff_t>(scalar.length),
+                               scalar_pass.begin()),
+                "the text pass gives the same text on vectors");
+    }
     const std::size_t piece = kPieces[data[0] % (sizeof kPieces / sizeof kPieces[0])];
     {
         std::ofstream out(file_path(), std::ios::binary | std::ios::trunc);
