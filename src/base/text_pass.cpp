@@ -39,6 +39,7 @@ std::uint8_t* collapse_crlf(std::uint8_t* to, const std::uint8_t* from, const st
 }  // namespace
 
 TextPass text_pass_scalar(std::uint8_t* bytes, std::size_t size) {
+    if (size == 0) return {0, false};  // `bytes` may then be null, which memchr must not see
     bool ended = false;
     if (const void* eof = std::memchr(bytes, kEof, size)) {
         size = static_cast<std::size_t>(static_cast<const std::uint8_t*>(eof) - bytes);
@@ -70,10 +71,11 @@ void move_down(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
 }  // namespace
 
 TextPass text_pass(std::uint8_t* bytes, std::size_t size) {
+    if (size == 0) return {0, false};
     const __m128i cr = _mm_set1_epi8(static_cast<char>(kCr));
     const __m128i eof = _mm_set1_epi8(static_cast<char>(kEof));
-    std::uint8_t* to = bytes;           // where the text delivered so far ends
-    const std::uint8_t* from = bytes;   // the first byte not yet delivered
+    std::uint8_t* to = bytes;          // where the text delivered so far ends
+    const std::uint8_t* from = bytes;  // the first byte not yet delivered
     const std::uint8_t* end = bytes + size;
     const std::uint8_t* window = bytes;
     bool ended = false;

@@ -347,8 +347,8 @@ private:
         constexpr std::size_t kBatch = 64;
         std::uint32_t values[2 * kBatch];
         for (;;) {
-            const std::size_t count = read_dump_lines_vector(text_.bytes + i_, static_cast<std::size_t>(size_ - i_),
-                                                             values, kBatch);
+            const std::size_t count =
+                read_dump_lines_vector(text_.bytes + i_, static_cast<std::size_t>(size_ - i_), values, kBatch);
             if (count == 0) return false;
             first_brace_ = false;
             if (events_.dump_lines(i_, text_.bytes + i_, values, count)) {

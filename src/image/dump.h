@@ -32,8 +32,7 @@ enum class DumpPaths { fast, scalar };
 
 // Writes the entry lines and, where the rules ask for it, the terminator line at
 // `text`, which has room for dump_capacity() bytes. Gives the length written.
-std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* text,
-                      DumpPaths paths = DumpPaths::fast);
+std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* text, DumpPaths paths = DumpPaths::fast);
 
 // The same, handed to a sink in one write.
 void dump_entries(ImageView image, std::uint32_t offset_u32, ByteSink& text, DumpPaths paths = DumpPaths::fast);

@@ -47,8 +47,10 @@ std::size_t dump_lines_vector(const std::uint8_t* entries, std::size_t count, st
         const __m128i low = _mm_and_si128(words, k.low_nibble);
         // A word's first byte holds its last two digits: its four pairs reversed.
         constexpr int kReverse = 0x1B;
-        const __m128i first = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpacklo_epi8(high, low), kReverse), kReverse);
-        const __m128i second = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpackhi_epi8(high, low), kReverse), kReverse);
+        const __m128i first =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpacklo_epi8(high, low), kReverse), kReverse);
+        const __m128i second =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpackhi_epi8(high, low), kReverse), kReverse);
         put_line(k, hex_characters(k, first), text + kLine * lines);
         const unsigned markers = lane_bits(_mm_cmpeq_epi32(words, k.end_marker));
         if ((markers & 0x00FFu) != 0) {

@@ -58,8 +58,14 @@ ScanRun run_scan(const std::string& text, ScanPaths paths, int stop_at_value = 0
     MemorySink sink;
     test::ConsoleCapture messages;
     const bool accepted = compile_config({0xA5A5A5A5, 0, 0xFF}, view, sink, messages.file(), {.paths = paths});
-    return {recorder.events,  console.text(), scan.syntax_ok, scan.stopped, std::string(sink.bytes().begin(), sink.bytes().end()),
-            messages.text(), accepted,       whole};
+    return {recorder.events,
+            console.text(),
+            scan.syntax_ok,
+            scan.stopped,
+            std::string(sink.bytes().begin(), sink.bytes().end()),
+            messages.text(),
+            accepted,
+            whole};
 }
 
 void expect_same_on_every_path(const std::string& text, const std::string& name, int stop_at_value = 0) {
@@ -95,9 +101,14 @@ TEST(VectorPaths, RunsOfDumpLinesAroundTheBatch) {
         const char* last;
     };
     // 64 lines make a batch.
-    for (const Case c : {Case{1, ";"}, {2, ""}, {63, "{1,[2]};"}, {64, "{0xFFFFFFFF,[0xFFFFFFFF]};\n"},
-                         {65, "{0xFFFFFFFF,[0xFFFFFFFF]};"}, {128, "{0x1,[0x2]}, {3,[4]};"},
-                         {129, "{0xFFFFFFFF,[0xFFFFFFFF]};\n   \n"}, {200, "{0x00000001,[0x00000002]},"}}) {
+    for (const Case c : {Case{1, ";"},
+                         {2, ""},
+                         {63, "{1,[2]};"},
+                         {64, "{0xFFFFFFFF,[0xFFFFFFFF]};\n"},
+                         {65, "{0xFFFFFFFF,[0xFFFFFFFF]};"},
+                         {128, "{0x1,[0x2]}, {3,[4]};"},
+                         {129, "{0xFFFFFFFF,[0xFFFFFFFF]};\n   \n"},
+                         {200, "{0x00000001,[0x00000002]},"}}) {
         const std::string text = dump_lines(c.lines, c.last);
         expect_same_on_every_path(text, std::to_string(c.lines) + " lines, then \"" + c.last + "\"");
         // Each line that the next one follows is taken in one step.
@@ -112,7 +123,8 @@ TEST(VectorPaths, RunsOfDumpLinesAroundTheBatch) {
 // Every byte of a dump line, swapped for bytes on both sides of what the line
 // may hold there, in the first line, at a batch's end and past it.
 TEST(VectorPaths, EveryByteOfADumpLineSwapped) {
-    const std::string bytes = std::string("gG/:@`xX{}[],; \n\t\r") + '\0' + "\x10\x19\x1A\x40\x47\x60\x67\xB0\xC1\xE1\xFF";
+    const std::string bytes =
+        std::string("gG/:@`xX{}[],; \n\t\r") + '\0' + "\x10\x19\x1A\x40\x47\x60\x67\xB0\xC1\xE1\xFF";
     const std::string text = dump_lines(130);
     const int line = static_cast<int>(dump_line(0, 0).size());
     for (const int at_line : {0, 63, 64, 65, 129}) {
@@ -140,8 +152,9 @@ TEST(VectorPaths, StoppingInsideABatch) {
 
 TEST(VectorPaths, DumpLinesAtTheEndOfTheText) {
     // The vector check reads 28 bytes from the "{": lines nearer the end go byte by byte.
-    for (const std::string& last : {std::string("{0x00000001,[0x00000002]};"), std::string("{0x00000001,[0x00000002]};\n"),
-                                    std::string("{0x00000001,[0x00000002]},\n"), std::string("{0x00000001,[0x00000002]}")}) {
+    for (const std::string& last :
+         {std::string("{0x00000001,[0x00000002]};"), std::string("{0x00000001,[0x00000002]};\n"),
+          std::string("{0x00000001,[0x00000002]},\n"), std::string("{0x00000001,[0x00000002]}")}) {
         expect_same_on_every_path(dump_lines(5, "") + last, "the text ends with \"" + last + "\"");
     }
     std::string padded = dump_lines(10, "{0x00000001,[0x00000002]};");
@@ -178,14 +191,16 @@ TEST(VectorPaths, DumpLinesBothWays) {
                                {"only the header", kHeader},
                                {"nothing", ""}};
     for (int tail = 1; tail < 8; ++tail) {
-        cases.push_back({std::to_string(tail) + " bytes after the entries", kHeader + entries + std::string(tail, 'z')});
+        cases.push_back(
+            {std::to_string(tail) + " bytes after the entries", kHeader + entries + std::string(tail, 'z')});
     }
     // 0xFFFFFFFF in either field of the first or the second entry of a pair.
     for (int entry = 0; entry < 6; ++entry) {
         for (int field = 0; field < 2; ++field) {
             std::string image = kHeader + entries;
             image.replace(static_cast<std::size_t>(4 + 8 * entry + 4 * field), 4, kEnd);
-            cases.push_back({"0xFFFFFFFF in field " + std::to_string(field) + " of entry " + std::to_string(entry), image});
+            cases.push_back(
+                {"0xFFFFFFFF in field " + std::to_string(field) + " of entry " + std::to_string(entry), image});
         }
     }
     std::string full = kHeader;
@@ -222,7 +237,8 @@ TEST(VectorPaths, TextPassBothWays) {
                                {"dump lines", line + line + line + line + line},
                                {"no CR at all", std::string(300, 'a')},
                                {"every byte a CR", std::string(130, '\r')},
-                               {"CR LF only", [] {
+                               {"CR LF only",
+                                [] {
                                     std::string s;
                                     for (int k = 0; k < 90; ++k) s += "\r\n";
                                     return s;
