@@ -99,7 +99,7 @@ public:
         return false;
     }
 
-    bool dump_lines(std::int32_t position, const std::uint8_t*, const std::uint32_t* values,
+    bool dump_lines(std::int32_t position, const std::uint8_t* /*line*/, const std::uint32_t* values,
                     std::size_t count) override {
         entry_position_ = position + static_cast<std::int32_t>(count - 1) * kDumpLineChars;
         token_len_ = 0;

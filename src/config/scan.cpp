@@ -345,7 +345,7 @@ private:
     // the events asked to stop.
     bool dump_lines() {
         constexpr std::size_t kBatch = 64;
-        std::uint32_t values[2 * kBatch];
+        std::uint32_t values[2 * kBatch] = {};
         for (;;) {
             const std::size_t count =
                 read_dump_lines_vector(text_.bytes + i_, static_cast<std::size_t>(size_ - i_), values, kBatch);

@@ -78,7 +78,7 @@ inline bool read_entry(const Shapes& k, const std::uint8_t* line, __m128i tail_f
 // then `field0` and `field1` hold its values. `line` has kEntryVectorReach bytes.
 inline bool read_dump_entry_vector(const std::uint8_t* line, std::uint32_t& field0, std::uint32_t& field1) {
     const entry_vector::Shapes k;
-    std::uint32_t fields[2];
+    std::uint32_t fields[2] = {};
     if (!entry_vector::read_entry(k, line, k.tail_fold, k.tail_shape, fields)) return false;
     field0 = fields[0];
     field1 = fields[1];
@@ -122,9 +122,14 @@ inline bool only_blanks_vector(const std::uint8_t* p, std::size_t count) {
 #else
 
 // Never called: the scan asks only where kVectorPathsBuilt.
-inline bool read_dump_entry_vector(const std::uint8_t*, std::uint32_t&, std::uint32_t&) { return false; }
-inline std::size_t read_dump_lines_vector(const std::uint8_t*, std::size_t, std::uint32_t*, std::size_t) { return 0; }
-inline bool only_blanks_vector(const std::uint8_t*, std::size_t) { return false; }
+inline bool read_dump_entry_vector(const std::uint8_t* /*line*/, std::uint32_t& /*field0*/, std::uint32_t& /*field1*/) {
+    return false;
+}
+inline std::size_t read_dump_lines_vector(const std::uint8_t* /*text*/, std::size_t /*room*/, std::uint32_t* /*values*/,
+                                          std::size_t /*most*/) {
+    return 0;
+}
+inline bool only_blanks_vector(const std::uint8_t* /*p*/, std::size_t /*count*/) { return false; }
 
 #endif
 

@@ -68,7 +68,10 @@ std::size_t dump_lines_vector(const std::uint8_t* entries, std::size_t count, st
 
 #else
 
-std::size_t dump_lines_vector(const std::uint8_t*, std::size_t, std::uint8_t*, bool&) { return 0; }
+std::size_t dump_lines_vector(const std::uint8_t* /*entries*/, std::size_t /*count*/, std::uint8_t* /*text*/,
+                              bool& /*ended*/) {
+    return 0;
+}
 
 #endif
 
