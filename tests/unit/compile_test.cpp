@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "io/load.h"
-#include "support/console_capture.h"
 #include "support/images.h"
+#include "support/stages.h"
 
 namespace orvane {
 namespace {
@@ -19,20 +18,15 @@ using test::kHeader;
 using test::word;
 constexpr ImageSettings kDefaults{0xA5A5A5A5, 0, 0xFF};
 
-struct Compiled {
+struct Result {
     std::string image;
     std::string console;
     bool accepted;
 };
 
-Compiled compile(const std::string& text, const ImageSettings& settings = kDefaults) {
-    LoadBuffer buffer;
-    std::copy(text.begin(), text.end(), buffer.bytes.begin());
-    MemorySink image;
-    test::ConsoleCapture console;
-    const bool accepted =
-        compile_config(settings, {buffer.bytes.data(), static_cast<std::uint32_t>(text.size())}, image, console.file());
-    return {std::string(image.bytes().begin(), image.bytes().end()), console.text(), accepted};
+Result compile(const std::string& text, const ImageSettings& settings = kDefaults) {
+    const test::Translated got = test::compile_text(text, settings);
+    return {got.bytes, got.console, got.verdict == Verdict::accepted};
 }
 
 struct CompileCase {
@@ -75,7 +69,7 @@ TEST(Compile, WritesEachValueAtItsValueEnd) {
          kHeader + word(1) + word(2) + word(3) + word(4) + kEnd, ">8>i=14, tmp=15\n15==>0x78('x')\nError !!!\n", false},
     };
     for (const CompileCase& c : cases) {
-        const Compiled got = compile(c.text);
+        const Result got = compile(c.text);
         EXPECT_EQ(got.image, c.image) << c.name;
         EXPECT_EQ(got.console, c.console) << c.name;
         EXPECT_EQ(got.accepted, c.accepted) << c.name;
@@ -87,7 +81,7 @@ TEST(Compile, ShiftBytesAndHeaderComeFromTheSettings) {
     const std::string entry = word(0x10) + word(0x12345678);
     EXPECT_EQ(compile(text, {0x0000AA55, 3, 0x00}).image, std::string(3, '\0') + word(0xAA55) + entry + kEnd);
     EXPECT_EQ(compile(text, {0xA5A5A5A5, 2, 0xFF}).image, "\xFF\xFF" + kHeader + entry + kEnd);
-    const Compiled most = compile(text, {0xA5A5A5A5, 65534, 0x5A});
+    const Result most = compile(text, {0xA5A5A5A5, 65534, 0x5A});
     ASSERT_EQ(most.image.size(), 65550u);
     EXPECT_EQ(most.image.substr(0, 65534), std::string(65534, '\x5A'));
     EXPECT_EQ(most.image.substr(65534), kHeader + entry + kEnd);
@@ -105,12 +99,12 @@ TEST(Compile, ADumpCompilesBackIntoItsImage) {
         kHeader + word(0) + word(0) + word(0xFFFFFFFE) + word(1) + kEnd,
     };
     for (const std::string& image : images) {
-        const Compiled first = compile(dump(image));
+        const Result first = compile(dump(image));
         ASSERT_TRUE(first.accepted) << first.console;
         EXPECT_EQ(first.image, image + std::string(8, '\xFF'));
 
         const std::string text = dump(first.image);
-        const Compiled second = compile(text);
+        const Result second = compile(text);
         ASSERT_TRUE(second.accepted) << second.console;
         EXPECT_EQ(dump(second.image), text);
         EXPECT_EQ(compile(dump(second.image)).image, second.image);
