@@ -1,8 +1,8 @@
 // In-process throughput on max-size inputs, in bytes of input per second:
 // loading a 20480-byte config text, its compilation (text mode, comment
 // blanking, the scan on its fast paths and on its reference, the values), and
-// the dump of a 20480-byte image of 2559 entries. Each run also reports how many heap allocations it made ("allocs"): the core allocates nothing per character
-// or per entry.
+// the dump of a 20480-byte image of 2559 entries. Each run also reports how many heap allocations it made ("allocs"):
+// the core allocates nothing per character or per entry.
 
 #include <benchmark/benchmark.h>
 

@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         explain_header_mismatch(explain, view, header_ID);
         return 0;
     }
-    require(dumped.verdict == Verdict::accepted && Bytes(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(dumped.size)) == text,
+    require(dumped.verdict == Verdict::accepted &&
+                Bytes(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(dumped.size)) == text,
             "the dump stage gives the dump");
     if (offset > kMaxShiftBytes) return 0;  // the writer refuses such counts
     const ImageSettings settings{header_ID, offset, 0xFF};

@@ -42,7 +42,7 @@ struct CompiledText {
 
 // The compile stage over the bytes of a text file as stored, as the command runs it.
 inline CompiledText compile_text(const ImageSettings& settings, const std::uint8_t* text, std::size_t size,
-                             ScanOptions options = {}) {
+                                 ScanOptions options = {}) {
     Bytes image(image_capacity(settings, size));
     orvane::Compiled compiled = compile(settings, {text, size}, image, options);
     require(compiled.verdict != Verdict::too_large, "a text within the load limit is looked at");

@@ -115,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const ImageSettings settings = settings_from(control);
     for (const bool explain : {false, true}) {
-        const CompiledText fast_image = compile_text(settings, data + 1, length, {.paths = ScanPaths::fast, .explain = explain});
+        const CompiledText fast_image =
+            compile_text(settings, data + 1, length, {.paths = ScanPaths::fast, .explain = explain});
         const CompiledText reference_image =
             compile_text(settings, data + 1, length, {.paths = ScanPaths::reference, .explain = explain});
         require(fast_image.image == reference_image.image, "both paths compile the same image");

@@ -14,8 +14,7 @@ Taken value_after(Arguments args, int position, const char* word, const char*& v
     return Taken::taken;
 }
 
-Taken take_number(Arguments args, int position, const NumberOption& option, std::uint32_t& number,
-                  std::FILE* console) {
+Taken take_number(Arguments args, int position, const NumberOption& option, std::uint32_t& number, std::FILE* console) {
     const char* text = nullptr;
     const Taken taken = value_after(args, position, option.word, text, console);
     if (taken != Taken::taken) return taken;

@@ -35,7 +35,6 @@ Taken value_after(Arguments args, int position, const char* word, const char*& v
 // As value_after for the option word at `position`, then reads the value as a
 // number text; a refusal prints the option's own message and gives failed,
 // leaving `number` as it was.
-Taken take_number(Arguments args, int position, const NumberOption& option, std::uint32_t& number,
-                  std::FILE* console);
+Taken take_number(Arguments args, int position, const NumberOption& option, std::uint32_t& number, std::FILE* console);
 
 }  // namespace orvane

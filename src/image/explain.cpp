@@ -54,9 +54,9 @@ void explain_header_mismatch(Diagnostics& explain, ImageView image, std::uint32_
     if (!explain.on()) return;
     if (image.size == 0) {
         explain.about_input(Severity::error, 0,
-                       "the image is empty, so it holds no header ID 0x%08" PRIX32
-                       "; only -chd 0 reads an empty image, as one without entries",
-                       header_ID);
+                            "the image is empty, so it holds no header ID 0x%08" PRIX32
+                            "; only -chd 0 reads an empty image, as one without entries",
+                            header_ID);
         return;
     }
     const std::uint32_t found = read_le32_padded(image.bytes, image.size);
@@ -74,10 +74,10 @@ void explain_header_mismatch(Diagnostics& explain, ImageView image, std::uint32_
                       at, at);
     }
     explain.about_input(Severity::error, 0,
-                   "the first four bytes read 0x%08" PRIX32 " (%s%s), not the header ID 0x%08" PRIX32
-                   "; an image with that header ID is read with -chd 0x%08" PRIX32
-                   ", and one with N shift bytes before its header with -off N%s",
-                   found, shown.text, missing, header_ID, found, shift);
+                        "the first four bytes read 0x%08" PRIX32 " (%s%s), not the header ID 0x%08" PRIX32
+                        "; an image with that header ID is read with -chd 0x%08" PRIX32
+                        ", and one with N shift bytes before its header with -off N%s",
+                        found, shown.text, missing, header_ID, found, shift);
 }
 
 void warn_unchecked_header(Diagnostics& explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID) {
@@ -85,9 +85,9 @@ void warn_unchecked_header(Diagnostics& explain, ImageView image, std::uint32_t 
     const std::uint64_t header_at = offset_u32;
     if (header_at + kWordSize > image.size) {
         explain.about_input(Severity::warning, image.size,
-                       "the image is %" PRIu64 " bytes long, so after %" PRIu32
-                       " shift bytes there is no header ID and no entry; the dump is empty",
-                       image.size, offset_u32);
+                            "the image is %" PRIu64 " bytes long, so after %" PRIu32
+                            " shift bytes there is no header ID and no entry; the dump is empty",
+                            image.size, offset_u32);
         return;
     }
     const std::uint32_t found = read_le32(image.bytes + header_at);
@@ -99,12 +99,12 @@ void warn_unchecked_header(Diagnostics& explain, ImageView image, std::uint32_t 
                       "; the bytes of 0x%08" PRIX32 " first stand at offset %" PRId64 ": -off %" PRId64, header_ID, at,
                       at);
     }
-    explain.about_input(Severity::warning, header_at,
-                   "the four bytes after the %" PRIu32 " shift bytes read 0x%08" PRIX32
-                   " (%s), not the header ID 0x%08" PRIX32
-                   "; with shift bytes the header is not checked, so a wrong -off reads the entries from the wrong "
-                   "place%s",
-                   offset_u32, found, hex_bytes(image.bytes + header_at, kWordSize).text, header_ID, shift);
+    explain.about_input(
+        Severity::warning, header_at,
+        "the four bytes after the %" PRIu32 " shift bytes read 0x%08" PRIX32 " (%s), not the header ID 0x%08" PRIX32
+        "; with shift bytes the header is not checked, so a wrong -off reads the entries from the wrong "
+        "place%s",
+        offset_u32, found, hex_bytes(image.bytes + header_at, kWordSize).text, header_ID, shift);
 }
 
 void explain_alignment(Diagnostics& explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID) {
@@ -142,8 +142,8 @@ void explain_alignment(Diagnostics& explain, ImageView image, std::uint32_t offs
                       entries, entries == 1 ? "y" : "ies", first, left, left == 1 ? "" : "s",
                       hex_bytes(image.bytes + read_to, left).text, marker ? ": the end marker" : "");
     }
-    explain.about_input(Severity::warning, read_to,
-                   "the image is %" PRIu64 " bytes long, not a multiple of 8; %s", image.size, what);
+    explain.about_input(Severity::warning, read_to, "the image is %" PRIu64 " bytes long, not a multiple of 8; %s",
+                        image.size, what);
 }
 
 }  // namespace orvane

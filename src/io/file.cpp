@@ -43,7 +43,7 @@ std::FILE* open_regular(const char* name, std::uint64_t& size, FileReason& reaso
     if ((status.st_mode & _S_IFMT) != _S_IFREG) {
         std::fclose(stream);
         reason = (status.st_mode & _S_IFMT) == _S_IFDIR ? FileReason{FileReason::Kind::host, EISDIR}
-                                                         : FileReason{FileReason::Kind::not_a_regular_file, 0};
+                                                        : FileReason{FileReason::Kind::not_a_regular_file, 0};
         return nullptr;
     }
 #else

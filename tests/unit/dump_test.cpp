@@ -78,7 +78,7 @@ TEST(HeaderCheck, OnlyWithShiftCountZero) {
     EXPECT_TRUE(accepted(tarsk, 0, 0x0000AA55));
     EXPECT_TRUE(accepted(tarsk, 2, 0xA5A5A5A5));
     EXPECT_FALSE(accepted("", 0, 0xA5A5A5A5));
-    EXPECT_TRUE(accepted("", 0, 0));                       // missing bytes compare as zero
+    EXPECT_TRUE(accepted("", 0, 0));                   // missing bytes compare as zero
     EXPECT_TRUE(accepted("\x55\xAA", 0, 0x0000AA55));  // a short image reads no byte past its end
 }
 
@@ -92,9 +92,17 @@ TEST(DumpStage, GivesTheVerdictTheTextAndTheRecords) {
         std::string console;
     };
     const Case cases[] = {
-        {"accepted", kHeader + word(1) + word(2) + kEnd, {0xA5A5A5A5, 0}, Verdict::accepted,
-         "{0x00000001,[0x00000002]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n", ""},
-        {"another header ID", word(0xAA55) + kEnd, {0xA5A5A5A5, 0}, Verdict::refused, "",
+        {"accepted",
+         kHeader + word(1) + word(2) + kEnd,
+         {0xA5A5A5A5, 0},
+         Verdict::accepted,
+         "{0x00000001,[0x00000002]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n",
+         ""},
+        {"another header ID",
+         word(0xAA55) + kEnd,
+         {0xA5A5A5A5, 0},
+         Verdict::refused,
+         "",
          "It isn't an binary autoload file.\n"},
         {"an empty image", "", {0xA5A5A5A5, 0}, Verdict::refused, "", "It isn't an binary autoload file.\n"},
         {"an empty image with header ID 0", "", {0, 0}, Verdict::accepted, "", ""},

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "base/limits.h"
 #include "base/numbers.h"
 #include "config/comments.h"
 #include "config/compile.h"
-#include "base/limits.h"
 #include "config/scan.h"
 #include "support/images.h"
 #include "support/scan_recorder.h"

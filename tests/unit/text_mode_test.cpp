@@ -16,9 +16,8 @@ namespace {
 
 std::string translated(const std::string& bytes) {
     std::string chars(bytes.size(), '\0');
-    const std::size_t count =
-        text_mode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
-                  reinterpret_cast<std::uint8_t*>(chars.data()));
+    const std::size_t count = text_mode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                                        reinterpret_cast<std::uint8_t*>(chars.data()));
     chars.resize(count);
     return chars;
 }
