@@ -20,9 +20,9 @@ using namespace orvane::fuzz;
 constexpr std::uint32_t kFarCounts[] = {20476, 20480, 65535, 65536, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFC, 0xFFFFFFFF};
 
 Bytes dump(ImageView image, std::uint32_t offset, DumpPaths paths) {
-    MemorySink sink;
-    dump_entries(image, offset, sink, paths);
-    return sink.bytes();
+    Bytes text(dump_capacity(image, offset));
+    text.resize(dump_into(image, offset, text.data(), paths));
+    return text;
 }
 
 }  // namespace
@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t control = data[0];
     std::size_t length = size - 1;
     if (length > kLoadLimit) length = kLoadLimit;  // loading refuses larger files
-    LoadBuffer loaded;
-    fill_load_buffer(loaded, data + 1, length, static_cast<std::uint32_t>(length));
-    const ImageView view{loaded.bytes.data(), loaded.file_size};
+    // Exactly the image's bytes, so that a read past them is caught.
+    const Bytes image(data + 1, data + 1 + length);
+    const ImageView view{image.data(), image.size()};
 
     const std::uint32_t offset = (control & 0x40) != 0 ? kFarCounts[control & 7] : control & 0x3Fu;
     require(dump(view, offset, DumpPaths::fast) == dump(view, offset, DumpPaths::scalar),

@@ -1,22 +1,22 @@
 // The vector kernels against the paths beside them: whole entries of the
-// dump's shape in the scan, the dump's lines, and the text pass. Each case
-// runs every way and must give the same bytes, events and messages; the cases
-// sit where the vectors meet their edges (a batch's end, a window's last lane,
-// a byte that only just is or is not a digit).
+// dump's shape in the scan, the dump's lines, and text mode. Each case runs
+// every way and must give the same bytes, events and messages; the cases sit
+// where the vectors meet their edges (a batch's end, a window's last lane, a
+// byte that only just is or is not a digit).
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "base/text_pass.h"
+#include "base/limits.h"
+#include "base/text_mode.h"
 #include "config/compile.h"
 #include "config/scan.h"
 #include "image/dump.h"
-#include "io/load.h"
-#include "support/console_capture.h"
 #include "support/images.h"
 #include "support/scan_recorder.h"
+#include "support/stages.h"
 
 namespace orvane {
 namespace {
@@ -27,51 +27,40 @@ using test::word;
 
 // ---- the scan
 
-struct ScanRun {
+struct PathsRun {
     std::string events;
     std::string console;
     bool syntax_ok;
     bool stopped;
     std::string image;
     std::string messages;
-    bool accepted;
+    Verdict verdict;
     int whole;  // entries taken in one step
 };
 
-ScanRun run_scan(const std::string& text, ScanPaths paths, int stop_at_value = 0) {
-    LoadBuffer buffer;
-    std::copy(text.begin(), text.end(), buffer.bytes.begin());
-    const TextView view{buffer.bytes.data(), static_cast<std::uint32_t>(text.size())};
+// The scan of `text` (characters as text mode delivers them), and the
+// compilation of the same text as a file's bytes.
+PathsRun run_scan(const std::string& text, ScanPaths paths, int stop_at_value = 0) {
     test::ScanRecorder recorder;
     recorder.stop_at_value = stop_at_value;
-    test::ConsoleCapture console;
-    const ScanResult scan = scan_config(view, recorder, console.file(), {.paths = paths});
+    const test::ScanRun scan = test::scan_text(text, recorder, 0, paths);
     test::ScanRecorder marked;
     marked.mark_entries = true;
     marked.stop_at_value = stop_at_value;
-    test::ConsoleCapture ignored;
-    scan_config(view, marked, ignored.file(), {.paths = paths});
+    test::scan_text(text, marked, 0, paths);
     int whole = 0;
     for (std::size_t at = marked.events.find("<W>"); at != std::string::npos; at = marked.events.find("<W>", at + 1)) {
         ++whole;
     }
-    MemorySink sink;
-    test::ConsoleCapture messages;
-    const bool accepted = compile_config({0xA5A5A5A5, 0, 0xFF}, view, sink, messages.file(), {.paths = paths});
-    return {recorder.events,
-            console.text(),
-            scan.syntax_ok,
-            scan.stopped,
-            std::string(sink.bytes().begin(), sink.bytes().end()),
-            messages.text(),
-            accepted,
-            whole};
+    const test::Translated compiled = test::compile_text(text, test::kDefaultImageSettings, {.paths = paths});
+    return {recorder.events, scan.console,     scan.result.syntax_ok, scan.result.stopped,
+            compiled.bytes,  compiled.console, compiled.verdict,      whole};
 }
 
 void expect_same_on_every_path(const std::string& text, const std::string& name, int stop_at_value = 0) {
-    const ScanRun reference = run_scan(text, ScanPaths::reference, stop_at_value);
+    const PathsRun reference = run_scan(text, ScanPaths::reference, stop_at_value);
     for (const ScanPaths paths : {ScanPaths::fast, ScanPaths::scalar}) {
-        const ScanRun run = run_scan(text, paths, stop_at_value);
+        const PathsRun run = run_scan(text, paths, stop_at_value);
         const char* way = paths == ScanPaths::fast ? "fast" : "scalar";
         EXPECT_EQ(run.events, reference.events) << name << ", " << way;
         EXPECT_EQ(run.console, reference.console) << name << ", " << way;
@@ -79,7 +68,7 @@ void expect_same_on_every_path(const std::string& text, const std::string& name,
         EXPECT_EQ(run.stopped, reference.stopped) << name << ", " << way;
         EXPECT_EQ(run.image, reference.image) << name << ", " << way;
         EXPECT_EQ(run.messages, reference.messages) << name << ", " << way;
-        EXPECT_EQ(run.accepted, reference.accepted) << name << ", " << way;
+        EXPECT_EQ(run.verdict, reference.verdict) << name << ", " << way;
     }
 }
 
@@ -167,15 +156,15 @@ TEST(VectorPaths, DumpLinesAtTheEndOfTheText) {
 // ---- the dump
 
 std::string dump_both(const std::string& image, std::uint32_t offset, std::string& scalar) {
-    LoadBuffer buffer;
-    std::copy(image.begin(), image.end(), buffer.bytes.begin());
-    const ImageView view{buffer.bytes.data(), image.size()};
-    MemorySink fast;
-    dump_entries(view, offset, fast, DumpPaths::fast);
-    MemorySink slow;
-    dump_entries(view, offset, slow, DumpPaths::scalar);
-    scalar.assign(slow.bytes().begin(), slow.bytes().end());
-    return {fast.bytes().begin(), fast.bytes().end()};
+    // Exactly the image's bytes, so that a read past them is caught.
+    const std::vector<std::uint8_t> bytes(image.begin(), image.end());
+    const ImageView view{bytes.data(), bytes.size()};
+    std::vector<std::uint8_t> fast(dump_capacity(view, offset));
+    std::vector<std::uint8_t> slow(fast.size());
+    fast.resize(dump_into(view, offset, fast.data(), DumpPaths::fast));
+    slow.resize(dump_into(view, offset, slow.data(), DumpPaths::scalar));
+    scalar.assign(slow.begin(), slow.end());
+    return {fast.begin(), fast.end()};
 }
 
 TEST(VectorPaths, DumpLinesBothWays) {
@@ -227,7 +216,7 @@ std::string by_the_rules(const std::string& bytes) {
     return chars;
 }
 
-TEST(VectorPaths, TextPassBothWays) {
+TEST(VectorPaths, TextModeEveryWay) {
     const std::string line = "{0x00000010,[0x12345678]},\r\n";
     struct Case {
         std::string name;
@@ -258,18 +247,18 @@ TEST(VectorPaths, TextPassBothWays) {
         cases.push_back({"CR LF then 0x1A at " + std::to_string(at), before + "\r\n\x1A" + after});
     }
     for (const Case& c : cases) {
-        std::vector<std::uint8_t> fast(c.bytes.begin(), c.bytes.end());
-        std::vector<std::uint8_t> scalar = fast;
-        const TextPass on_vectors = text_pass(fast.data(), fast.size());
-        const TextPass reference = text_pass_scalar(scalar.data(), scalar.size());
         const std::string expected = by_the_rules(c.bytes);
-        EXPECT_EQ(std::string(fast.begin(), fast.begin() + static_cast<std::ptrdiff_t>(on_vectors.length)), expected)
-            << c.name;
-        EXPECT_EQ(std::string(scalar.begin(), scalar.begin() + static_cast<std::ptrdiff_t>(reference.length)), expected)
-            << c.name;
-        const bool ended = c.bytes.find('\x1A') != std::string::npos;
-        EXPECT_EQ(on_vectors.ended, ended) << c.name;
-        EXPECT_EQ(reference.ended, ended) << c.name;
+        // Exactly the bytes, so that a read or write past them is caught.
+        const std::vector<std::uint8_t> bytes(c.bytes.begin(), c.bytes.end());
+        std::vector<std::uint8_t> chars(bytes.size());
+        chars.resize(text_mode(bytes.data(), bytes.size(), chars.data()));
+        EXPECT_EQ(std::string(chars.begin(), chars.end()), expected) << c.name << ", on vectors";
+        std::vector<std::uint8_t> scalar(bytes.size());
+        scalar.resize(text_mode_scalar(bytes.data(), bytes.size(), scalar.data()));
+        EXPECT_EQ(std::string(scalar.begin(), scalar.end()), expected) << c.name << ", scalar";
+        std::vector<std::uint8_t> in_place = bytes;
+        in_place.resize(text_mode(in_place.data(), in_place.size(), in_place.data()));
+        EXPECT_EQ(std::string(in_place.begin(), in_place.end()), expected) << c.name << ", in place";
     }
 }
 
