@@ -18,11 +18,11 @@ struct Report {
 
     void cannot_open(const char* name, const Publication& publication) const {
         std::fprintf(console, "The %s file can't open.\n", name);
-        explain_file_failure(printer, name, FileStep::open, {FileReason::Kind::host, publication.error()});
+        explain_file_failure(printer, name, FileStep::open, publication.reason());
     }
     void cannot_write(const char* name, const Publication& publication) const {
         std::fprintf(console, "The %s file can't write.\n", name);
-        explain_file_failure(printer, name, FileStep::write, {FileReason::Kind::host, publication.error()});
+        explain_file_failure(printer, name, FileStep::write, publication.reason());
     }
 };
 

@@ -13,7 +13,6 @@
 #include <random>
 #include <vector>
 
-#include "base/diagnostics.h"
 #include "io/cleanup.h"
 #include "io/publish_rules.h"
 

@@ -29,7 +29,12 @@
 #include <cstdint>
 #include <string>
 
+#include "io/file.h"
+
 namespace orvane {
+
+// error() for a name that another user planted in a shared directory.
+inline constexpr int kPlantedInSharedDirectory = -2;
 
 class Publication {
 public:
@@ -55,6 +60,11 @@ public:
     // The host's error number (errno) of the step that failed, 0 if none did,
     // or kPlantedInSharedDirectory.
     int error() const { return error_; }
+    // The same, as the reason an explanation gives.
+    FileReason reason() const {
+        if (error_ == kPlantedInSharedDirectory) return {FileReason::Kind::planted, 0};
+        return {FileReason::Kind::host, error_};
+    }
 
 private:
     enum class Way {

@@ -285,7 +285,8 @@ void run_case(const Case& c) {
         return;
     }
     const auto is_owned = [](const Entry& entry) { return entry.owner != 0; };
-    if ((c.run_as != 0 || std::any_of(c.before.begin(), c.before.end(), is_owned)) && geteuid() != 0) {
+    if ((c.run_as != 0 || c.without_proc || std::any_of(c.before.begin(), c.before.end(), is_owned)) &&
+        geteuid() != 0) {
         std::printf("[ SKIPPED  ] case %s: playing another user needs root\n", c.name.c_str());
         return;
     }
@@ -307,6 +308,10 @@ void run_case(const Case& c) {
         const std::string id = std::to_string(c.run_as);
         command = "cd " + shell_quote(dir.string()) + " && exec setpriv --reuid=" + id + " --regid=" + id +
                   " --clear-groups sh -c " + shell_quote(command + " \"$@\"") + " sh";
+    }
+    if (c.without_proc) {
+        command = "exec unshare --mount --propagation private sh -c " +
+                  shell_quote("umount -l /proc && " + command + " \"$@\"") + " sh";
     }
     if (c.file_size_limit_blocks != 0) {
         command = "trap '' XFSZ; ulimit -f " + std::to_string(c.file_size_limit_blocks) + "; " + command;

@@ -78,6 +78,9 @@ struct Case {
     // The permission bits of the scratch directory the command runs in (01777: a
     // shared directory); 0: 0755, or 0777 for a row with `run_as`.
     unsigned directory_mode = 0;
+    // The command runs where /proc is not mounted (a mount namespace of its own;
+    // as root only, the row is skipped otherwise).
+    bool without_proc = false;
 };
 
 // Runs the case and reports every difference as a test failure.

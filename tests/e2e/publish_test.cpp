@@ -57,6 +57,11 @@ Table table(std::uint32_t count, std::uint32_t seed) {
     return t;
 }
 
+// The spare users the tests play: one plants, the other runs.
+constexpr unsigned kOther = 1001;
+constexpr unsigned kUser = 1002;
+constexpr unsigned kShared = 01777;  // sticky, and everyone may write
+
 // Links, permission bits and hard links are those of a POSIX host: the rows that
 // need them are skipped on Windows.
 TEST(Publish, LinksModesAndDevicesAtTheOutput) {
@@ -97,6 +102,15 @@ TEST(Publish, LinksModesAndDevicesAtTheOutput) {
          .status = 0,
          .after = {file("out.bin", kImage), file("other.bin", kImage), file("tmp.1st", kImage)},
          .linux_only = true},
+        {.name = "a file of its user's own in a directory they cannot write is written in place",
+         .args = {"-ib", "a.bin", "-of", "ro/out.txt"},
+         .before = {file("a.bin", kImage), directory_with_mode("ro", 0555),
+                    owned_by(kUser, file("ro/out.txt", std::string(80000, 'o')))},
+         .stdout_text = banner() + size_line(kImage.size()) + kOkay,
+         .status = 0,
+         .after = {owned_by(kUser, file("ro/out.txt", "{0x00000010,[0x12345678]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n"))},
+         .linux_only = true,
+         .run_as = kUser},
         {.name = "a device at the output stays a device",
          .args = {"-if", "cfg.txt", "-ob", "null"},
          .before = {file("cfg.txt", kText), device("null", 1, 3)},
@@ -126,7 +140,8 @@ TEST(Publish, LinksModesAndDevicesAtTheOutput) {
 }
 
 // A write that fails halfway keeps the old file byte for byte and leaves no
-// other file: the limit is far below what each run writes.
+// other file: the limit is far below what each run writes. A file written in
+// place is refused before any old byte changes.
 TEST(Publish, AFileSizeLimitKeepsEveryOldFileWhole) {
     const Table full = table(2559, 0x100);  // an image of 20480 bytes, a dump of 71680
     const std::string big_image = std::string(65535, '\xFF') + kImage;
@@ -156,6 +171,24 @@ TEST(Publish, AFileSizeLimitKeepsEveryOldFileWhole) {
          .status = 255,
          .linux_only = true,
          .file_size_limit_blocks = 16},
+        // A file written in place (it has another name, or its directory takes
+        // no new file) keeps every old byte when the new ones cannot all fit.
+        {.name = "a hard-linked output under a size limit",
+         .args = {"-ib", "a.bin", "-of", "out.txt"},
+         .before = {file("a.bin", full.image), file("out.txt", "OLD"), hard_link("other.txt", "out.txt")},
+         .stdout_text = banner() + size_line(full.image.size()) + "The out.txt file can't write.\n",
+         .status = 255,
+         .linux_only = true,
+         .file_size_limit_blocks = 16},
+        {.name = "a file in a directory its user cannot write, under a size limit",
+         .args = {"-ib", "a.bin", "-of", "ro/out.txt"},
+         .before = {file("a.bin", full.image), directory_with_mode("ro", 0555),
+                    owned_by(kUser, file("ro/out.txt", "OLD"))},
+         .stdout_text = banner() + size_line(full.image.size()) + "The ro/out.txt file can't write.\n",
+         .status = 255,
+         .linux_only = true,
+         .file_size_limit_blocks = 16,
+         .run_as = kUser},
         {.name = "under the limit the same runs succeed",
          .args = {"-if", "cfg.txt", "-off", "65535"},
          .before = {file("cfg.txt", kText)},
@@ -231,11 +264,6 @@ TEST(Publish, ParallelRunsInOneDirectory) {
     EXPECT_EQ(wrong_outputs, 0) << "of " << rounds * 5 << " files checked";
     if (!testing::Test::HasFailure()) fs::remove_all(dir);
 }
-
-// The spare users the tests play: one plants, the other runs.
-constexpr unsigned kOther = 1001;
-constexpr unsigned kUser = 1002;
-constexpr unsigned kShared = 01777;  // sticky, and everyone may write
 
 std::string refused(const std::string& input_size_line, const std::string& name) {
     return banner() + input_size_line + "The " + name + " file can't open.\n";
@@ -421,6 +449,31 @@ TEST(Publish, FifosAndTheRunsOwnDescriptors) {
     for (const Case& c : cases) run_case(c);
 }
 
+// Where the new file cannot be named through /proc, it is written again under
+// a name of its own and renamed: the same files, modes and console lines.
+TEST(Publish, WithoutProc) {
+    const std::string dump = "{0x00000010,[0x12345678]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n";
+    const std::vector<Case> cases = {
+        {.name = "a new output and tmp.1st without /proc",
+         .args = {"-if", "cfg.txt"},
+         .before = {file("cfg.txt", kText)},
+         .stdout_text = kCompiled,
+         .status = 0,
+         .after = {file("autoload.bin", kImage), file("tmp.1st", kImage)},
+         .linux_only = true,
+         .without_proc = true},
+        {.name = "a replaced output keeps its mode without /proc",
+         .args = {"-ib", "a.bin", "-of", "dump.txt"},
+         .before = {file("a.bin", kImage), file_with_mode("dump.txt", "old", 0640)},
+         .stdout_text = banner() + size_line(kImage.size()) + kOkay,
+         .status = 0,
+         .after = {file_with_mode("dump.txt", dump, 0640)},
+         .linux_only = true,
+         .without_proc = true},
+    };
+    for (const Case& c : cases) run_case(c);
+}
+
 struct ShellRun {
     std::string out;
     int status = -1;
@@ -487,43 +540,6 @@ TEST(Publish, AReaderThatClosesEarly) {
     EXPECT_EQ(run.out, banner() + size_line(full.image.size()) + "The p file can't write.\nstatus 255\n");
     EXPECT_EQ(slurp(dir / "err.txt"), "p: error: the file can't be written: Broken pipe\n");
     if (!testing::Test::HasFailure()) fs::remove_all(dir);
-}
-
-// A file written in place (it has another name) keeps every old byte when the
-// new ones cannot all fit: a size limit, a full disk, a directory where no new
-// file can be made.
-TEST(Publish, InPlaceWritesRefuseBeforeAnyOldByteChanges) {
-    const Table full = table(2559, 0x100);  // a dump of 71680 bytes
-    const std::string refused_write = banner() + size_line(full.image.size()) + "The out.txt file can't write.\n";
-    const std::vector<Case> cases = {
-        {.name = "a hard-linked output under a size limit",
-         .args = {"-ib", "a.bin", "-of", "out.txt"},
-         .before = {file("a.bin", full.image), file("out.txt", "OLD"), hard_link("other.txt", "out.txt")},
-         .stdout_text = refused_write,
-         .status = 255,
-         .linux_only = true,
-         .file_size_limit_blocks = 16},
-        {.name = "a file in a directory its user cannot write, under a size limit",
-         .args = {"-ib", "a.bin", "-of", "ro/out.txt"},
-         .before = {file("a.bin", full.image), directory_with_mode("ro", 0555),
-                    owned_by(kUser, file("ro/out.txt", "OLD"))},
-         .stdout_text = banner() + size_line(full.image.size()) + "The ro/out.txt file can't write.\n",
-         .status = 255,
-         .linux_only = true,
-         .file_size_limit_blocks = 16,
-         .run_as = kUser},
-        {.name = "the same file, within the limit, is written in place",
-         .args = {"-ib", "a.bin", "-of", "ro/out.txt"},
-         .before = {file("a.bin", full.image), directory_with_mode("ro", 0555),
-                    owned_by(kUser, file("ro/out.txt", std::string(80000, 'o')))},
-         .stdout_text = banner() + size_line(full.image.size()) + kOkay,
-         .status = 0,
-         .after = {owned_by(kUser, file("ro/out.txt", full.dump))},
-         .linux_only = true,
-         .file_size_limit_blocks = 1024,
-         .run_as = kUser},
-    };
-    for (const Case& c : cases) run_case(c);
 }
 
 // A real full disk: a tmpfs of 32 KiB (mounted only where the tests may).

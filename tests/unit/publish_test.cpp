@@ -24,7 +24,6 @@
 #include <sstream>
 #include <string>
 
-#include "base/diagnostics.h"
 #include "io/cleanup.h"
 #include "io/publish_rules.h"
 
