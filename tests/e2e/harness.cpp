@@ -312,6 +312,13 @@ void run_case(const Case& c) {
     if (c.without_proc) {
         command = "exec unshare --mount --propagation private sh -c " +
                   shell_quote("umount -l /proc && " + command + " \"$@\"") + " sh";
+        // A sanitizer's or valgrind's runtime needs /proc itself: the usage run,
+        // which touches no file, shows whether the command can run at all.
+        const int probe = std::system((command + " >/dev/null 2>&1").c_str());
+        if (!WIFEXITED(probe) || WEXITSTATUS(probe) != 255) {
+            std::printf("[ SKIPPED  ] case %s: the command does not run without /proc here\n", c.name.c_str());
+            return;
+        }
     }
     if (c.file_size_limit_blocks != 0) {
         command = "trap '' XFSZ; ulimit -f " + std::to_string(c.file_size_limit_blocks) + "; " + command;
