@@ -35,9 +35,34 @@ Place place_of(const std::uint8_t* text, std::uint32_t length, std::int64_t posi
 // A character as an explanation names it: "a line break", "a tab", "'x'", "the
 // byte 0x80"; never the raw byte when it is a control character.
 struct CharName {
-    char text[24];
+    char text[64];
 };
 CharName name_char(std::uint8_t c);
+
+// A character of a text: a UTF-8 sequence as one code point, or one byte that is
+// none (`utf8` false, `code` the byte).
+struct Character {
+    std::uint32_t code;
+    std::uint32_t length;  // in bytes, 1 to 4
+    bool utf8;
+};
+// The character at `bytes`, of which `left` (at least 1) may be read.
+Character character_at(const std::uint8_t* bytes, std::int64_t left);
+// The start of the UTF-8 character that `position` lies in (a continuation
+// byte moves back to its lead), or `position` itself.
+std::int64_t character_start(const std::uint8_t* text, std::uint32_t length, std::int64_t position);
+// The character at `bytes` as a person sees it: a UTF-8 character by itself
+// and its code point ("'<the character>' (U+00E9)"), invisible and look-alike
+// characters by name ("a no-break space (U+00A0)"), any other byte as
+// name_char gives it.
+CharName name_character(const std::uint8_t* bytes, std::int64_t left);
+// The ASCII character that a look-alike stands in for (',' for a full-width
+// comma), ' ' for a character that looks blank, or 0 for any other.
+char stands_for(std::uint32_t code);
+// Screen cells of a code point as terminals draw it: 2 for East Asian wide
+// characters, 0 for combining marks and zero-width characters, 1 otherwise. A
+// small table of Unicode ranges; no locale takes part.
+int cells_of(std::uint32_t code);
 
 // What failed on a file, for the host's reason.
 enum class FileStep { open, read, write };
@@ -65,7 +90,9 @@ public:
     Place place(std::int64_t position) const { return place_of(source_.data(), source_length(), position); }
 
     // "FILE:LINE:COLUMN: severity: ..." about a position of the input, then its
-    // source line and a caret.
+    // source line and a caret. A position inside a UTF-8 character points at
+    // its first byte; one past the end of a text that ends in a line break
+    // points at that line break, so no place is on a line past the last.
     void at(Severity severity, std::int64_t position, const char* format, ...) ORVANE_PRINTF(4, 5);
     // "NAME: severity: ..." about a file as a whole.
     void about(Severity severity, const char* name, const char* format, ...) ORVANE_PRINTF(4, 5);
@@ -76,6 +103,7 @@ private:
     void begin();
     void message_line(const char* format, std::va_list args);
     void source_line(std::int64_t position);
+    std::int64_t edit_position(std::int64_t position) const;
 
     std::FILE* console_;
     std::FILE* errors_;

@@ -42,6 +42,11 @@ public:
     // The length of the values' words written so far.
     std::size_t words_used() const { return words_used_; }
 
+    // With explanations on: the first entry that holds a word 0xFFFFFFFF (-1:
+    // none), and where its value stands.
+    std::int64_t end_word_entry() const { return end_word_entry_; }
+    std::int32_t end_word_at() const { return end_word_at_; }
+
     void entry_start(std::int32_t position) override {
         token_len_ = 0;
         token_at_ = -1;
@@ -103,7 +108,7 @@ public:
     bool entry_end() override {
         if (field_index_ != 1) return false;
         std::fprintf(console_, "The entry at %d has no field 1.\n", static_cast<int>(entry_position_));
-        if (explain_ != nullptr) explain_no_field_1(*explain_, text_, entry_position_, token_len_ != 0);
+        if (explain_ != nullptr) explain_no_field_1(*explain_, text_, entry_position_, token_len_ != 0 ? token_at_ : -1);
         refused_ = true;
         return true;
     }
@@ -117,6 +122,10 @@ public:
 private:
     // Writes the value of the token that ended; gives true to stop the scan.
     bool take_value(std::uint32_t value) {
+        if (explain_ != nullptr && value == kEndMarker && end_word_entry_ < 0) {
+            end_word_entry_ = static_cast<std::int64_t>(words_used_ / kEntrySize);
+            end_word_at_ = token_at_ >= 0 ? token_at_ : entry_position_;
+        }
         put_word(value);
         if (field_index_ < 2) {
             ++field_index_;
@@ -124,7 +133,7 @@ private:
             return false;
         }
         std::fprintf(console_, "No supported this field %d.\n", field_index_);
-        if (explain_ != nullptr) explain_third_value(*explain_, entry_position_, token_at_);
+        if (explain_ != nullptr) explain_third_value(*explain_, text_, entry_position_, token_at_);
         refused_ = true;
         return true;
     }
@@ -136,7 +145,7 @@ private:
 
     bool refuse(const char* message, bool hex) {
         std::fprintf(console_, message, str_buf_.data());
-        if (explain_ != nullptr) explain_value_refused(*explain_, token_at_, str_buf_.data(), hex);
+        if (explain_ != nullptr) explain_value_refused(*explain_, text_, token_at_, str_buf_.data(), hex);
         refused_ = true;
         return true;
     }
@@ -159,6 +168,8 @@ private:
     std::int32_t entry_position_ = 0;
     bool refused_ = false;
     std::size_t words_used_ = 0;
+    std::int64_t end_word_entry_ = -1;
+    std::int32_t end_word_at_ = 0;
 };
 
 }  // namespace
@@ -171,10 +182,16 @@ bool compile_config(const ImageSettings& settings, TextView text, ByteSink& imag
     const std::size_t characters = text.size < kLoadLimit ? text.size : kLoadLimit;
     const std::unique_ptr<std::uint8_t[]> words(new std::uint8_t[kWordSize * (characters + 1)]);
     Compiler compiler(words.get(), console, text, options.explain);
+    if (options.explain != nullptr) warn_if_nul_start(*options.explain, text);
     const ScanResult scan = scan_config(text, compiler, console, options);
     image.write(words.get(), compiler.words_used());
     write_word(image, kEndMarker);
-    return scan.syntax_ok && !compiler.refused();
+    const bool accepted = scan.syntax_ok && !compiler.refused();
+    if (accepted && options.explain != nullptr && compiler.end_word_entry() >= 0) {
+        warn_end_word_inside(*options.explain, compiler.end_word_at(),
+                             static_cast<std::size_t>(compiler.end_word_entry()), words.get(), compiler.words_used());
+    }
+    return accepted;
 }
 
 }  // namespace orvane
