@@ -2,8 +2,10 @@
 // does it, then the scan with a recording listener and the whole compilation,
 // each once with ScanPaths::fast and once with ScanPaths::reference. Both must
 // give the same events (a value read in one step counts as its characters and
-// a value end), the same console text, verdict and image bytes. A value the
-// scan hands over already read must be what number reading gives for it.
+// a value end), the same console text, verdict and image bytes. The
+// compilation runs once more on each path with explanations on: the image and
+// console stay the same, and both paths explain byte for byte alike. A value
+// the scan hands over already read must be what number reading gives for it.
 //
 // Input: one settings byte, then the text as loading delivers it (the seeds of
 // config_text_fuzzer fit).
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/diagnostics.h"
 #include "base/numbers.h"
 #include "round_trip.h"
 
@@ -113,6 +116,23 @@ CompiledImage compile(const ImageSettings& settings, TextView text, ScanPaths pa
     return {image.bytes(), console.text(), accepted};
 }
 
+struct ExplainedImage {
+    CompiledImage compiled;
+    std::string errors;
+};
+
+// As the command does it: the source is the text as loaded, before its
+// comments are blanked.
+ExplainedImage compile_explained(const ImageSettings& settings, TextView text, const Bytes& source, ScanPaths paths) {
+    MemorySink image;
+    MemoryConsole console;
+    MemoryConsole errors;
+    Diagnostics explain(console.file(), errors.file());
+    explain.set_source("cfg.txt", source.data(), static_cast<std::uint32_t>(source.size()));
+    const bool accepted = compile_config(settings, text, image, console.file(), {.paths = paths, .explain = &explain});
+    return {{image.bytes(), console.text(), accepted}, errors.text()};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -123,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     LoadBuffer buffer;
     fill_load_buffer(buffer, data + 1, length, static_cast<std::uint32_t>(length));
+    const Bytes source(buffer.bytes.begin(), buffer.bytes.begin() + static_cast<std::ptrdiff_t>(length));
     blank_comments(buffer.bytes.data(), kLoadLimit);
     const TextView text{buffer.bytes.data(), buffer.file_size};
 
@@ -139,5 +160,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(fast_image.image == reference_image.image, "both paths compile the same image");
     require(fast_image.console == reference_image.console, "both paths compile with the same messages");
     require(fast_image.accepted == reference_image.accepted, "both paths accept the same texts");
+
+    const ExplainedImage fast_explained = compile_explained(settings, text, source, ScanPaths::fast);
+    const ExplainedImage reference_explained = compile_explained(settings, text, source, ScanPaths::reference);
+    require(fast_explained.errors == reference_explained.errors, "both paths explain alike");
+    require(fast_explained.compiled.image == fast_image.image && fast_explained.compiled.console == fast_image.console &&
+                fast_explained.compiled.accepted == fast_image.accepted,
+            "explanations change neither the image nor the console");
+    require(reference_explained.compiled.image == fast_image.image &&
+                reference_explained.compiled.console == fast_image.console,
+            "explanations change neither the image nor the console on the reference path");
     return 0;
 }

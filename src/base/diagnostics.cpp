@@ -66,7 +66,7 @@ struct Hidden {
     std::uint32_t code;
     const char* name;
     bool visible;  // shown by itself after its name
-    char ascii;    // what it looks like, ' ' for blank
+    char ascii;    // the character of the syntax it looks like, ' ' for a blank, 0 for none
 };
 
 constexpr Hidden kHidden[] = {
@@ -78,18 +78,18 @@ constexpr Hidden kHidden[] = {
     {0x200B, "a zero-width space", false, 0},
     {0x200C, "a zero-width non-joiner", false, 0},
     {0x200D, "a zero-width joiner", false, 0},
-    {0x2010, "a hyphen", true, '-'},
-    {0x2011, "a non-breaking hyphen", true, '-'},
-    {0x2012, "a figure dash", true, '-'},
-    {0x2013, "an en dash", true, '-'},
-    {0x2014, "an em dash", true, '-'},
-    {0x2018, "a left curly quote", true, '\''},
-    {0x2019, "a right curly quote", true, '\''},
-    {0x201C, "a left curly double quote", true, '"'},
-    {0x201D, "a right curly double quote", true, '"'},
+    {0x2010, "a hyphen", true, 0},
+    {0x2011, "a non-breaking hyphen", true, 0},
+    {0x2012, "a figure dash", true, 0},
+    {0x2013, "an en dash", true, 0},
+    {0x2014, "an em dash", true, 0},
+    {0x2018, "a left curly quote", true, 0},
+    {0x2019, "a right curly quote", true, 0},
+    {0x201C, "a left curly double quote", true, 0},
+    {0x201D, "a right curly double quote", true, 0},
     {0x202F, "a narrow no-break space", false, ' '},
     {0x2060, "a word joiner", false, 0},
-    {0x2212, "a minus sign", true, '-'},
+    {0x2212, "a minus sign", true, 0},
     {0x3000, "an ideographic space", false, ' '},
     {0xFEFF, "a byte order mark", false, 0},
     {0xFF0C, "a full-width comma", true, ','},

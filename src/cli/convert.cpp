@@ -58,9 +58,19 @@ std::size_t image_capacity(const CompileRequest& request) {
     return request.settings.offset_u32 + 2 * kWordSize + kWordSize * characters;
 }
 
+// A check: the compilation alone, with the same console lines as a run whose
+// files all work.
+int check_compile(const CompileRequest& request, std::FILE* console, Diagnostics* explain) {
+    MemorySink image(image_capacity(request));
+    if (!compile_config(request.settings, request.text, image, console, {.explain = explain})) return kFailed;
+    std::fputs("\nOkay!!\n", console);
+    return 0;
+}
+
 }  // namespace
 
 int run_compile(const CompileRequest& request, std::FILE* console, Diagnostics* explain) {
+    if (request.check_only) return check_compile(request, console, explain);
     const Report report{console, explain};
     // Made before the scan, so that its failure comes before any trace.
     Publication temp;
@@ -89,6 +99,11 @@ int run_dump(const DumpRequest& request, std::FILE* console, Diagnostics* explai
         return kFailed;
     }
     warn_unchecked_header(explain, request.image, request.offset_u32, request.header_ID);
+    warn_bytes_after_end(explain, request.image, request.offset_u32);
+    if (request.check_only) {
+        std::fputs("\nOkay!!\n", console);
+        return 0;
+    }
     Publication output;
     if (!output.open(request.output_filename)) {
         report.cannot_open(request.output_filename, output);

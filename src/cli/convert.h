@@ -19,10 +19,12 @@ struct CompileRequest {
     ImageSettings settings;
     TextView text;
     const char* output_filename;
+    bool check_only;  // write no file at all
 };
 
 // Config text to image: "tmp.1st" on every run that gets this far, the output
-// only for an accepted text. Explained on `explain` when that is given. Gives the
+// only for an accepted text; neither of them for a check, which is otherwise
+// the same run. Explained on `explain` when that is given. Gives the
 // exit status.
 int run_compile(const CompileRequest& request, std::FILE* console, Diagnostics* explain = nullptr);
 
@@ -31,9 +33,10 @@ struct DumpRequest {
     std::uint32_t offset_u32;
     std::uint32_t header_ID;
     const char* output_filename;
+    bool check_only;  // write no file
 };
 
-// Image to config text: header check, output, "\nOkay!!\n". Explained on
+// Image to config text: header check, output (not for a check), "\nOkay!!\n". Explained on
 // `explain` when that is given. Gives the exit status.
 int run_dump(const DumpRequest& request, std::FILE* console, Diagnostics* explain = nullptr);
 

@@ -107,20 +107,22 @@ bool choose_output(Arguments args, RunSettings& settings, std::FILE* console) {
     return take_value(args, image ? "-of" : "-ob", settings.output_filename, console) != Taken::failed;
 }
 
-int translate(const RunState& state, std::FILE* console, Diagnostics& explain) {
+int translate(const RunState& state, bool check_only, std::FILE* console, Diagnostics& explain) {
     Diagnostics* const explained = explain.on() ? &explain : nullptr;
     const RunSettings& settings = state.settings;
     if (settings.direction == Direction::image_to_text) {
         const DumpRequest dump{{state.load.bytes.data(), state.load.file_size},
                                settings.offset_u32,
                                settings.header_ID,
-                               settings.output_filename};
+                               settings.output_filename,
+                               check_only};
         return run_dump(dump, console, explained);
     }
     const CompileRequest compile{
         {settings.header_ID, settings.offset_u32, static_cast<std::uint8_t>(settings.fill_value & 0xFF)},
         {state.load.bytes.data(), state.load.file_size},
-        settings.output_filename};
+        settings.output_filename,
+        check_only};
     return run_compile(compile, console, explained);
 }
 
@@ -128,7 +130,8 @@ int translate(const RunState& state, std::FILE* console, Diagnostics& explain) {
 
 int run_command(int argc, const char* const* argv, RunState& state, std::FILE* console, std::FILE* errors) {
     std::vector<const char*> kept;
-    const Arguments args = without_explain_words(argc, argv, kept);
+    const Arguments args = without_channel_words(argc, argv, kept);
+    const bool check_only = check_wanted(argc, argv);
     Diagnostics explain(console, explanations_wanted(argc, argv, errors) ? errors : nullptr);
     std::fprintf(console, "\nOrvane Version: [%s]\n\n", kVersionText);
     if (args.argc < 3) {
@@ -143,7 +146,7 @@ int run_command(int argc, const char* const* argv, RunState& state, std::FILE* c
     if (!choose_output(args, state.settings, console)) return kFailed;
     warn_output_is_input(args.argv[state.settings.input_index + 1], state.settings.output_filename,
                          state.settings.direction, explain);
-    return translate(state, console, explain);
+    return translate(state, check_only, console, explain);
 }
 
 }  // namespace orvane
