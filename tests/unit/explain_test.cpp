@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,57 @@ TEST(Explain, ALongLineIsShownAroundItsColumn) {
         "after blanks; start the next entry with '{', or end the last entry with ';' instead of ','\n ..." +
         std::string(60, ' ') + "x\n " + std::string(63, ' ') + "^\n";
     EXPECT_EQ(errors.substr(0, expected_start.size()), expected_start);
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// The escapes of the places table: \n, \t, \r, \\ and \xHH.
+std::string unescaped(const std::string& text) {
+    std::string bytes;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] != '\\' || k + 1 == text.size()) {
+            bytes += text[k];
+            continue;
+        }
+        const char c = text[++k];
+        if (c == 'n') {
+            bytes += '\n';
+        } else if (c == 't') {
+            bytes += '\t';
+        } else if (c == 'r') {
+            bytes += '\r';
+        } else if (c == 'x') {
+            bytes += static_cast<char>(std::stoi(text.substr(k + 1, 2), nullptr, 16));
+            k += 2;
+        } else {
+            bytes += c;
+        }
+    }
+    return bytes;
+}
+
+// The table that the quickfix test reads into vim too: each text's first
+// explanation is at the row's place, of the row's type.
+TEST(Explain, ThePlacesTable) {
+    std::ifstream table(ORVANE_PLACES_TABLE);
+    ASSERT_TRUE(table.is_open()) << ORVANE_PLACES_TABLE;
+    std::string row;
+    int rows = 0;
+    while (std::getline(table, row)) {
+        if (row.empty() || row[0] == '#') continue;
+        ++rows;
+        SCOPED_TRACE(row);
+        const std::size_t type_at = row.find(' ') + 1;
+        const std::string place = row.substr(0, type_at - 1);
+        const char* severity = row[type_at] == 'w' ? ": warning: " : ": error: ";
+        const std::string errors = explain(unescaped(row.substr(type_at + 2))).errors;
+        EXPECT_EQ(errors.substr(0, errors.find('\n')).rfind("cfg.txt:" + place + severity, 0), 0u) << errors;
+    }
+    EXPECT_NE(rows, 0);
 }
 
 }  // namespace
