@@ -164,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ExplainedImage fast_explained = compile_explained(settings, text, source, ScanPaths::fast);
     const ExplainedImage reference_explained = compile_explained(settings, text, source, ScanPaths::reference);
     require(fast_explained.errors == reference_explained.errors, "both paths explain alike");
-    require(fast_explained.compiled.image == fast_image.image && fast_explained.compiled.console == fast_image.console &&
+    require(fast_explained.compiled.image == fast_image.image &&
+                fast_explained.compiled.console == fast_image.console &&
                 fast_explained.compiled.accepted == fast_image.accepted,
             "explanations change neither the image nor the console");
     require(reference_explained.compiled.image == fast_image.image &&

@@ -29,9 +29,8 @@ bool is_channel_word(const char* text) { return is_explain_word(text) || is_chec
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equal_but_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
 // One letter added, dropped or changed.
@@ -46,8 +45,8 @@ bool one_letter_apart(std::string_view a, std::string_view b) {
 
 // What a mistyped word was probably meant to be.
 bool close_to(std::string_view word, std::string_view option) {
-    return equal_but_case(word, option) || (word.size() == option.size() + 1 && word[0] == '-' &&
-                                             equal_but_case(word.substr(1), option)) ||
+    return equal_but_case(word, option) ||
+           (word.size() == option.size() + 1 && word[0] == '-' && equal_but_case(word.substr(1), option)) ||
            one_letter_apart(word, option);
 }
 

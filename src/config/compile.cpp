@@ -108,7 +108,8 @@ public:
     bool entry_end() override {
         if (field_index_ != 1) return false;
         std::fprintf(console_, "The entry at %d has no field 1.\n", static_cast<int>(entry_position_));
-        if (explain_ != nullptr) explain_no_field_1(*explain_, text_, entry_position_, token_len_ != 0 ? token_at_ : -1);
+        if (explain_ != nullptr)
+            explain_no_field_1(*explain_, text_, entry_position_, token_len_ != 0 ? token_at_ : -1);
         refused_ = true;
         return true;
     }

@@ -114,8 +114,7 @@ constexpr CauseWords kCauseWords[] = {
     {8, Found::semicolon, kCloseBeforeSeparator, Aim::after_previous},
     {8, Found::end_of_text, "add '}' and ';' after the ']'", Aim::usual},
     {9, Found::comma, "add the missing '[' before field 1", Aim::after_found},
-    {11, Found::line_break_before_entry, "more entries follow: add ',' right after the '}', on its line",
-     Aim::usual},
+    {11, Found::line_break_before_entry, "more entries follow: add ',' right after the '}', on its line", Aim::usual},
     {11, Found::line_break_at_end, "this is the last entry: end it with ';' right after the '}', on its line",
      Aim::usual},
     {11, Found::line_break_before_separator, "move the ',' or ';' up to the line of the '}'", Aim::usual},
@@ -123,8 +122,7 @@ constexpr CauseWords kCauseWords[] = {
     {11, Found::open_brace, "add ',' between the '}' and the next '{'", Aim::after_previous},
     {13, Found::line_break, "keep field 0 and its ',' on the line of the '{'", Aim::usual},
     {13, Found::open_bracket, "add the missing ',' after field 0, before the '['", Aim::after_previous},
-    {13, Found::close_brace, "the entry has no ',' and no field 1: write it as {field0,[field1]}",
-     Aim::after_previous},
+    {13, Found::close_brace, "the entry has no ',' and no field 1: write it as {field0,[field1]}", Aim::after_previous},
     {13, Found::other, kNoValueCharacter, Aim::found},
     {14, Found::comma, "write field 0 before the ','", Aim::found},
     {14, Found::letter_x, kZeroBeforeX, Aim::found},
@@ -149,11 +147,11 @@ constexpr CauseWords kCauseWords[] = {
 // that look back from a '{' or ']' stop at the last character before it that
 // is wrong; what is missing goes right after that.
 constexpr Aim kCheckAim[] = {
-    /* 0 */ Aim::usual,       /* 1 */ Aim::usual,  /* 2 */ Aim::usual,  /* 3 */ Aim::usual,
-    /* 4 */ Aim::usual,       /* 5 */ Aim::usual,  /* 6 */ Aim::usual,  /* 7 */ Aim::usual,
-    /* 8 */ Aim::usual,       /* 9 */ Aim::after_found, /* 10 */ Aim::usual,
-    /* 11 */ Aim::usual,      /* 12 */ Aim::after_found, /* 13 */ Aim::usual,
-    /* 14 */ Aim::usual,      /* 15 */ Aim::usual, /* 16 */ Aim::usual,
+    /* 0 */ Aim::usual,  /* 1 */ Aim::usual,        /* 2 */ Aim::usual,  /* 3 */ Aim::usual,
+    /* 4 */ Aim::usual,  /* 5 */ Aim::usual,        /* 6 */ Aim::usual,  /* 7 */ Aim::usual,
+    /* 8 */ Aim::usual,  /* 9 */ Aim::after_found,  /* 10 */ Aim::usual,
+    /* 11 */ Aim::usual, /* 12 */ Aim::after_found, /* 13 */ Aim::usual,
+    /* 14 */ Aim::usual, /* 15 */ Aim::usual,       /* 16 */ Aim::usual,
 };
 static_assert(std::size(kCheckAim) == std::size(kCheckWords));
 
@@ -173,9 +171,7 @@ bool is_blank(std::uint8_t c) { return c == ' ' || c == '\n'; }
 
 // What the scan hands over as a token character: anything but blanks, NUL and
 // the characters the syntax is made of.
-bool is_token_byte(std::uint8_t c) {
-    return c != 0 && !is_blank(c) && std::strchr("{}[],;", c) == nullptr;
-}
+bool is_token_byte(std::uint8_t c) { return c != 0 && !is_blank(c) && std::strchr("{}[],;", c) == nullptr; }
 
 // The characters loaded, as far as the scanned text holds them.
 std::uint32_t loaded_length(const Diagnostics& explain, TextView text) {
@@ -285,8 +281,7 @@ std::int64_t aimed(Aim aim, Found found, TextView text, std::uint32_t loaded, st
         case Aim::found: return at;
         case Aim::after_previous: return after_previous(text, loaded, at);
         case Aim::previous: return std::max<std::int64_t>(after_previous(text, loaded, at) - 1, 0);
-        case Aim::after_found:
-            return at < loaded ? at + character_at(text.bytes + at, loaded - at).length : at;
+        case Aim::after_found: return at < loaded ? at + character_at(text.bytes + at, loaded - at).length : at;
         case Aim::run_start: {
             std::int64_t p = at;
             while (p > 0 && is_token_byte(text.bytes[p - 1])) --p;
@@ -550,8 +545,10 @@ void warn_if_nul_start(Diagnostics& explain, TextView text) {
     const char* form = utf16_form(text, loaded) == Utf16::big_endian
                            ? "; the text looks like UTF-16 (big-endian): save it as UTF-8 or ASCII"
                            : "; remove the NUL byte: config text is plain text";
-    explain.at(Severity::warning, 0, "the text begins with a NUL byte: nothing after it is read, so the image has no "
-               "entries%s", form);
+    explain.at(Severity::warning, 0,
+               "the text begins with a NUL byte: nothing after it is read, so the image has no "
+               "entries%s",
+               form);
 }
 
 void warn_end_word_inside(Diagnostics& explain, std::int32_t position, std::size_t entry, const std::uint8_t* words,

@@ -112,21 +112,22 @@ void warn_bytes_after_end(Diagnostics* explain, ImageView image, std::uint32_t o
     if (explain == nullptr || !explain->on() || !is_entry_aligned(image.size)) return;
     std::uint64_t position = static_cast<std::uint64_t>(offset_u32) + kHeaderSize;
     for (; position + kEntrySize <= image.size; position += kEntrySize) {
-        if (read_le32(image.bytes + position) == kEndMarker || read_le32(image.bytes + position + kWordSize) == kEndMarker) {
+        if (read_le32(image.bytes + position) == kEndMarker ||
+            read_le32(image.bytes + position + kWordSize) == kEndMarker) {
             break;
         }
     }
     const std::uint64_t rest = position + kEntrySize;
     if (rest >= image.size) return;
     // The terminator line and end marker of a round trip are words of 0xFFFFFFFF too.
-    const bool only_end_words = (image.size - rest) % kWordSize == 0 &&
-                                std::all_of(image.bytes + rest, image.bytes + image.size,
-                                            [](std::uint8_t b) { return b == 0xFF; });
+    const bool only_end_words =
+        (image.size - rest) % kWordSize == 0 &&
+        std::all_of(image.bytes + rest, image.bytes + image.size, [](std::uint8_t b) { return b == 0xFF; });
     if (only_end_words) return;
     explain->about(Severity::warning, explain->source_name(),
                    "the dump stops after the entry at offset %" PRIu64
-                   ", which holds 0xFFFFFFFF, and writes the terminator line; the %" PRIu64 " byte%s from offset %" PRIu64
-                   " on are left out of the text",
+                   ", which holds 0xFFFFFFFF, and writes the terminator line; the %" PRIu64
+                   " byte%s from offset %" PRIu64 " on are left out of the text",
                    position, image.size - rest, image.size - rest == 1 ? "" : "s", rest);
 }
 

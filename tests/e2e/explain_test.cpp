@@ -169,8 +169,9 @@ TEST(Explanations, Warnings) {
         explained("only end words after it", {"-ib", "a.bin"},
                   {file("a.bin", kHeader + word(1) + word(2) + kEnd + kEnd + kEnd + kEnd + kEnd)},
                   banner() + size_line(32) + kOkay, 0,
-                  {file("dump.txt", "{0x00000001,[0x00000002]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]},\r\n"
-                                    "{0xFFFFFFFF,[0xFFFFFFFF]};\r\n")},
+                  {file("dump.txt",
+                        "{0x00000001,[0x00000002]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]},\r\n"
+                        "{0xFFFFFFFF,[0xFFFFFFFF]};\r\n")},
                   ""),
         explained("an option value that looks like an option", {"-if", "cfg.txt", "-ob", "-o"}, {file("cfg.txt", kCfg)},
                   banner() + size_line(kCfg.size()) + kOkay, 0, {file("-o", kImage), file("tmp.1st", kImage)}, ""),

@@ -54,14 +54,15 @@ TEST(Diagnostics, CellsOfCharacters) {
         std::uint32_t code;
         int cells;
     };
-    const Row rows[] = {{'a', 1},     {0xE9, 1},    {0x0301, 0},  {0x200B, 0},  {0xFEFF, 0},
-                        {0x8868, 2},  {0xAC00, 2},  {0xFF0C, 2},  {0x3000, 2},  {0x1F600, 2},
-                        {0x20000, 2}, {0x2014, 1},  {0x10FFFF, 1}};
+    const Row rows[] = {{'a', 1},    {0xE9, 1},   {0x0301, 0},  {0x200B, 0},  {0xFEFF, 0}, {0x8868, 2},  {0xAC00, 2},
+                        {0xFF0C, 2}, {0x3000, 2}, {0x1F600, 2}, {0x20000, 2}, {0x2014, 1}, {0x10FFFF, 1}};
     for (const Row& row : rows) EXPECT_EQ(cells_of(row.code), row.cells) << std::hex << row.code;
 }
 
 TEST(Diagnostics, APositionInsideACharacterMeansItsFirstByte) {
-    const std::string text = "a\xC3\xA9" "b\xE8\xA1\xA8";
+    const std::string text =
+        "a\xC3\xA9"
+        "b\xE8\xA1\xA8";
     struct Row {
         std::int64_t position;
         std::int64_t start;

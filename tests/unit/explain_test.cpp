@@ -266,7 +266,10 @@ TEST(Explain, RefusalsWithoutATraceAndWideValues) {
         {std::string("\0{0x1,[0x2]};", 13),
          {"cfg.txt:1:1: warning: the text begins with a NUL byte: nothing after it is read, so the image has no "
           "entries; remove the NUL byte: config text is plain text"}},
-        {std::string("\0{\0" "0\0x\0" "1\0,", 10),
+        {std::string("\0{\0"
+                     "0\0x\0"
+                     "1\0,",
+                     10),
          {"cfg.txt:1:1: warning: the text begins with a NUL byte: nothing after it is read, so the image has no "
           "entries; the text looks like UTF-16 (big-endian): save it as UTF-8 or ASCII"}},
         {std::string("\0", 1), {}},
