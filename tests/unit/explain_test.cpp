@@ -28,7 +28,7 @@ struct Explained {
 
 // Compiles `text` as the command does after loading it: the source is the
 // text as loaded, comments still in it; the scan sees them blanked.
-Explained explain(const std::string& text) {
+Explained explain(const std::string& text, ScanPaths paths = ScanPaths::fast) {
     LoadBuffer buffer;
     std::copy(text.begin(), text.end(), buffer.bytes.begin());
     const auto size = static_cast<std::uint32_t>(text.size());
@@ -38,7 +38,8 @@ Explained explain(const std::string& text) {
     diagnostics.set_source("cfg.txt", buffer.bytes.data(), size);
     blank_comments(buffer.bytes.data(), kLoadLimit);
     MemorySink image;
-    compile_config(kDefaults, {buffer.bytes.data(), size}, image, console.file(), {.explain = &diagnostics});
+    compile_config(kDefaults, {buffer.bytes.data(), size}, image, console.file(),
+                   {.paths = paths, .explain = &diagnostics});
     return {console.text(), errors.text()};
 }
 
@@ -349,7 +350,8 @@ std::string unescaped(const std::string& text) {
 }
 
 // The table that the quickfix test reads into vim too: each text's first
-// explanation is at the row's place, of the row's type.
+// explanation is at the row's place, of the row's type; the scan's reference
+// path explains it byte for byte alike.
 TEST(Explain, ThePlacesTable) {
     std::ifstream table(ORVANE_PLACES_TABLE);
     ASSERT_TRUE(table.is_open()) << ORVANE_PLACES_TABLE;
@@ -362,8 +364,10 @@ TEST(Explain, ThePlacesTable) {
         const std::size_t type_at = row.find(' ') + 1;
         const std::string place = row.substr(0, type_at - 1);
         const char* severity = row[type_at] == 'w' ? ": warning: " : ": error: ";
-        const std::string errors = explain(unescaped(row.substr(type_at + 2))).errors;
+        const std::string text = unescaped(row.substr(type_at + 2));
+        const std::string errors = explain(text).errors;
         EXPECT_EQ(errors.substr(0, errors.find('\n')).rfind("cfg.txt:" + place + severity, 0), 0u) << errors;
+        EXPECT_EQ(explain(text, ScanPaths::reference).errors, errors);
     }
     EXPECT_NE(rows, 0);
 }
