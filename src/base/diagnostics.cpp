@@ -63,42 +63,42 @@ bool in_ranges(std::uint32_t code, std::span<const CellRange> ranges) {
 // characters the syntax is made of.
 struct Hidden {
     std::uint32_t code;
-    const char* name;
     bool visible;  // shown by itself after its name
     char ascii;    // the character of the syntax it looks like, ' ' for a blank, 0 for none
+    const char* name;
 };
 
 constexpr Hidden kHidden[] = {
-    {0x00A0, "a no-break space", false, ' '},
-    {0x00AD, "a soft hyphen", false, 0},
-    {0x2002, "an en space", false, ' '},
-    {0x2003, "an em space", false, ' '},
-    {0x2009, "a thin space", false, ' '},
-    {0x200B, "a zero-width space", false, 0},
-    {0x200C, "a zero-width non-joiner", false, 0},
-    {0x200D, "a zero-width joiner", false, 0},
-    {0x2010, "a hyphen", true, 0},
-    {0x2011, "a non-breaking hyphen", true, 0},
-    {0x2012, "a figure dash", true, 0},
-    {0x2013, "an en dash", true, 0},
-    {0x2014, "an em dash", true, 0},
-    {0x2018, "a left curly quote", true, 0},
-    {0x2019, "a right curly quote", true, 0},
-    {0x201C, "a left curly double quote", true, 0},
-    {0x201D, "a right curly double quote", true, 0},
-    {0x202F, "a narrow no-break space", false, ' '},
-    {0x2060, "a word joiner", false, 0},
-    {0x2212, "a minus sign", true, 0},
-    {0x3000, "an ideographic space", false, ' '},
-    {0xFEFF, "a byte order mark", false, 0},
-    {0xFF0C, "a full-width comma", true, ','},
-    {0xFF1B, "a full-width semicolon", true, ';'},
-    {0xFF3B, "a full-width '['", true, '['},
-    {0xFF3D, "a full-width ']'", true, ']'},
-    {0xFF5B, "a full-width '{'", true, '{'},
-    {0xFF5D, "a full-width '}'", true, '}'},
-    {0xFF58, "a full-width 'x'", true, 'x'},
-    {0x3001, "an ideographic comma", true, ','},
+    {0x00A0, false, ' ', "a no-break space"},
+    {0x00AD, false, 0, "a soft hyphen"},
+    {0x2002, false, ' ', "an en space"},
+    {0x2003, false, ' ', "an em space"},
+    {0x2009, false, ' ', "a thin space"},
+    {0x200B, false, 0, "a zero-width space"},
+    {0x200C, false, 0, "a zero-width non-joiner"},
+    {0x200D, false, 0, "a zero-width joiner"},
+    {0x2010, true, 0, "a hyphen"},
+    {0x2011, true, 0, "a non-breaking hyphen"},
+    {0x2012, true, 0, "a figure dash"},
+    {0x2013, true, 0, "an en dash"},
+    {0x2014, true, 0, "an em dash"},
+    {0x2018, true, 0, "a left curly quote"},
+    {0x2019, true, 0, "a right curly quote"},
+    {0x201C, true, 0, "a left curly double quote"},
+    {0x201D, true, 0, "a right curly double quote"},
+    {0x202F, false, ' ', "a narrow no-break space"},
+    {0x2060, false, 0, "a word joiner"},
+    {0x2212, true, 0, "a minus sign"},
+    {0x3000, false, ' ', "an ideographic space"},
+    {0xFEFF, false, 0, "a byte order mark"},
+    {0xFF0C, true, ',', "a full-width comma"},
+    {0xFF1B, true, ';', "a full-width semicolon"},
+    {0xFF3B, true, '[', "a full-width '['"},
+    {0xFF3D, true, ']', "a full-width ']'"},
+    {0xFF5B, true, '{', "a full-width '{'"},
+    {0xFF5D, true, '}', "a full-width '}'"},
+    {0xFF58, true, 'x', "a full-width 'x'"},
+    {0x3001, true, ',', "an ideographic comma"},
 };
 
 const Hidden* hidden(std::uint32_t code) {
@@ -142,7 +142,7 @@ std::int64_t character_start(const std::uint8_t* text, std::uint32_t length, std
 
 char stands_for(std::uint32_t code) {
     const Hidden* h = hidden(code);
-    return h != nullptr ? h->ascii : 0;
+    return h != nullptr ? h->ascii : '\0';
 }
 
 int cells_of(std::uint32_t code) {

@@ -62,8 +62,8 @@ std::span<const CheckWords> check_words();
 struct CauseWords {
     int check;
     Found found;
+    Aim aim;  // where the explanation points
     const char* fix;
-    Aim aim;
 };
 
 std::span<const CauseWords> cause_words();
