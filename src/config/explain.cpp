@@ -1,6 +1,7 @@
 #include "config/explain.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -561,9 +562,10 @@ void warn_end_word_inside(Diagnostics& explain, std::int32_t position, std::size
     if (std::all_of(words + after, words + length, [](std::uint8_t b) { return b == 0xFF; })) return;
     const std::size_t lost = entries - entry - 1;
     explain.at(Severity::warning, position,
-               "0xFFFFFFFF is the end marker's word: the dump of this image stops after this entry, so %zu entr%s "
+               "0xFFFFFFFF is the end marker's word: the dump of this image stops after this entry, so %" PRIu64
+               " entr%s "
                "after it would be lost on the way back to text",
-               lost, lost == 1 ? "y" : "ies");
+               static_cast<std::uint64_t>(lost), lost == 1 ? "y" : "ies");
 }
 
 }  // namespace orvane
