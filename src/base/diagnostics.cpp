@@ -1,6 +1,7 @@
 #include "base/diagnostics.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstring>
 #include <span>
@@ -101,6 +102,17 @@ constexpr Hidden kHidden[] = {
     {0x3001, true, ',', "an ideographic comma"},
 };
 
+// The bytes named by words, looked up by value.
+constexpr std::array<const char*, 256> kByteNames = [] {
+    std::array<const char*, 256> names{};
+    names['\n'] = "a line break";
+    names['\t'] = "a tab";
+    names['\r'] = "a carriage return";
+    names[' '] = "a space";
+    names[0] = "a NUL byte";
+    return names;
+}();
+
 const Hidden* hidden(std::uint32_t code) {
     for (const Hidden& h : kHidden) {
         if (h.code == code) return &h;
@@ -184,19 +196,13 @@ Place place_of(const std::uint8_t* text, std::uint32_t length, std::int64_t posi
 
 CharName name_char(std::uint8_t c) {
     CharName name{};
-    switch (c) {
-        case '\n': std::snprintf(name.text, sizeof name.text, "a line break"); break;
-        case '\t': std::snprintf(name.text, sizeof name.text, "a tab"); break;
-        case '\r': std::snprintf(name.text, sizeof name.text, "a carriage return"); break;
-        case ' ': std::snprintf(name.text, sizeof name.text, "a space"); break;
-        case 0: std::snprintf(name.text, sizeof name.text, "a NUL byte"); break;
-        default:
-            if (c < 0x20 || c >= 0x7F) {
-                std::snprintf(name.text, sizeof name.text, "the byte 0x%02X", static_cast<unsigned>(c));
-            } else {
-                std::snprintf(name.text, sizeof name.text, "'%c'", static_cast<char>(c));
-            }
-            break;
+    const char* word = kByteNames[c];
+    if (word != nullptr) {
+        std::snprintf(name.text, sizeof name.text, "%s", word);
+    } else if (c < 0x20 || c >= 0x7F) {
+        std::snprintf(name.text, sizeof name.text, "the byte 0x%02X", static_cast<unsigned>(c));
+    } else {
+        std::snprintf(name.text, sizeof name.text, "'%c'", static_cast<char>(c));
     }
     return name;
 }
