@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/option_words.h"
 #include "io/file.h"
 
 #if defined(_WIN32)
@@ -15,12 +16,6 @@
 
 namespace orvane {
 namespace {
-
-constexpr const char* kOptionWords[] = {"-ib", "-if", "-ob", "-of", "-chd", "-off", "-fdb"};
-
-bool is_option_word(const char* text) {
-    return std::ranges::any_of(kOptionWords, [text](const char* word) { return std::strcmp(text, word) == 0; });
-}
 
 bool is_explain_word(const char* text) { return text != nullptr && std::strcmp(text, kExplainWord) == 0; }
 bool is_check_word(const char* text) { return text != nullptr && std::strcmp(text, kCheckWord) == 0; }
@@ -50,9 +45,22 @@ bool close_to(std::string_view word, std::string_view option) {
            one_letter_apart(word, option);
 }
 
-// The words a mistyped one may have meant: the option words, and the two the
-// channel takes out.
-constexpr const char* kMeantWords[] = {"-ib", "-if", "-ob", "-of", "-chd", "-off", "-fdb", kExplainWord, kCheckWord};
+// Besides the option words, a mistyped word may have meant one of the two
+// that the channel takes out.
+constexpr const char* kChannelWords[] = {kExplainWord, kCheckWord};
+
+// The words close to `word`, as "'-ob' or '-of'" without the outer quotes; empty when none is.
+std::string meant_words(const char* word) {
+    std::string meant;
+    const auto add = [&](const char* option) {
+        if (!close_to(word, option)) return;
+        if (!meant.empty()) meant += "' or '";
+        meant += option;
+    };
+    for (const char* option : kOptionWords) add(option);
+    for (const char* option : kChannelWords) add(option);
+    return meant;
+}
 
 }  // namespace
 
@@ -97,14 +105,8 @@ void warn_unknown_words(Arguments args, Diagnostics& explain) {
         const char* word = args.argv[k];
         if (word[0] != '-' || word[1] == '\0' || is_option_word(word)) continue;
         if (k > 1 && is_option_word(args.argv[k - 1])) continue;  // taken as that option's value
-        std::string meant;
-        std::size_t count = 0;
-        for (const char* option : kMeantWords) {
-            if (!close_to(word, option)) continue;
-            if (count++ > 0) meant += "' or '";
-            meant += option;
-        }
-        if (count == 0) {
+        const std::string meant = meant_words(word);
+        if (meant.empty()) {
             explain.general(Severity::warning, "'%s' is not an option; it is ignored", word);
         } else {
             explain.general(Severity::warning, "'%s' is not an option; it is ignored; did you mean '%s'?", word,

@@ -126,11 +126,11 @@ constexpr std::array<Check, 17> kChecks = {{
 
 class Scanner {
 public:
-    Scanner(TextView text, ScanEvents& events, std::FILE* console, ScanOptions options)
+    Scanner(TextView text, ScanEvents& events, Diagnostics& log, ScanPaths paths)
         : text_(text), size_(static_cast<std::int32_t>(text.size < kLoadLimit ? text.size : kLoadLimit)),
-          events_(events), console_(console), explain_(options.explain), fast_(options.paths == ScanPaths::fast),
+          events_(events), log_(log), fast_(paths == ScanPaths::fast),
           // Explained runs take each entry's events one by one, for the places of its values.
-          whole_entries_(fast_ && options.explain == nullptr) {}
+          whole_entries_(fast_ && !log.on()) {}
 
     ScanResult run() {
         const std::uint8_t* bytes = text_.bytes;
@@ -335,7 +335,7 @@ private:
         const bool blank = (kClassOf[c] & kBlank) != 0;
         if (!syntax_ok_) {
             if (blank) return true;
-            std::fputs("Error !!!\n", console_);
+            log_.console("Error !!!\n");
             return false;
         }
         if (!in_entry_) return true;
@@ -473,16 +473,17 @@ private:
     void trace(int number, std::int32_t tmp) {
         syntax_ok_ = false;
         const unsigned byte = at(tmp);
-        std::fprintf(console_, ">%d>i=%d, tmp=%d\n", number, static_cast<int>(i_), static_cast<int>(tmp));
-        std::fprintf(console_, "%d==>0x%02X('%c')\n", static_cast<int>(tmp), byte, static_cast<int>(byte));
-        if (explain_ != nullptr) explain_check(*explain_, text_, number, i_, tmp);
+        log_.set_trace(number);
+        log_.console(">%d>i=%d, tmp=%d\n", number, static_cast<int>(i_), static_cast<int>(tmp));
+        log_.console("%d==>0x%02X('%c')\n", static_cast<int>(tmp), byte, static_cast<int>(byte));
+        explain_check(log_, text_, number, i_, tmp);
+        log_.set_trace(-1);
     }
 
     TextView text_;
     std::int32_t size_;
     ScanEvents& events_;
-    std::FILE* console_;
-    Diagnostics* explain_;
+    Diagnostics& log_;
     std::int32_t i_ = 0;
     std::int32_t tmp_ = 0;
     bool syntax_ok_ = true;
@@ -495,8 +496,8 @@ private:
 
 }  // namespace
 
-ScanResult scan_config(TextView text, ScanEvents& events, std::FILE* console, ScanOptions options) {
-    return Scanner(text, events, console, options).run();
+ScanResult scan_config(TextView text, ScanEvents& events, Diagnostics& log, ScanPaths paths) {
+    return Scanner(text, events, log, paths).run();
 }
 
 }  // namespace orvane

@@ -7,14 +7,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 namespace orvane {
 
 class Diagnostics;
 
-// The text as loading left it: `size` is the file size (at most 20480), and every
-// position at or past the characters loaded reads as NUL.
+// The text as text mode delivers it, comments blanked: `size` is the size of the
+// bytes it came from (at most 20480), and every position at or past the
+// characters delivered reads as NUL, up to and including `size`.
 struct TextView {
     const std::uint8_t* bytes;
     std::uint32_t size;
@@ -86,9 +86,10 @@ enum class ScanPaths { fast, reference };
 
 struct ScanOptions {
     ScanPaths paths = ScanPaths::fast;
-    Diagnostics* explain = nullptr;  // each trace is explained there when it is given
+    bool explain = false;  // each trace and refusal is explained too
 };
 
-ScanResult scan_config(TextView text, ScanEvents& events, std::FILE* console, ScanOptions options = {});
+// Records the traces (and, when `log` is on, their explanations) in `log`.
+ScanResult scan_config(TextView text, ScanEvents& events, Diagnostics& log, ScanPaths paths = ScanPaths::fast);
 
 }  // namespace orvane

@@ -1,8 +1,9 @@
 #include "image/dump.h"
 
 #include <cstring>
-#include <vector>
 
+#include "base/limits.h"
+#include "image/explain.h"
 #include "image/layout.h"
 
 namespace orvane {
@@ -47,7 +48,7 @@ void format_line(std::uint32_t field0, std::uint32_t field1, char closing, std::
 
 bool header_accepted(ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID) {
     if (offset_u32 != 0) return true;
-    return read_le32(image.bytes) == header_ID;
+    return read_le32_padded(image.bytes, image.size) == header_ID;
 }
 
 std::size_t dump_capacity(ImageView image, std::uint32_t offset_u32) {
@@ -78,9 +79,23 @@ std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* t
     return static_cast<std::size_t>(line - text);
 }
 
-void dump_entries(ImageView image, std::uint32_t offset_u32, ByteSink& text) {
-    std::vector<std::uint8_t> lines(dump_capacity(image, offset_u32));
-    text.write(lines.data(), dump_into(image, offset_u32, lines.data()));
+Dumped dump(const DumpSettings& settings, ImageView image, std::span<std::uint8_t> text, bool explain) {
+    Dumped result;
+    if (image.size > kLoadLimit) {
+        result.verdict = Verdict::too_large;
+        return result;
+    }
+    Diagnostics log(result.messages, explain);
+    if (!header_accepted(image, settings.offset_u32, settings.header_ID)) {
+        log.console("It isn't an binary autoload file.\n");
+        explain_header_mismatch(log, image, settings.header_ID);
+        result.verdict = Verdict::refused;
+        return result;
+    }
+    warn_unchecked_header(log, image, settings.offset_u32, settings.header_ID);
+    warn_bytes_after_end(log, image, settings.offset_u32);
+    result.size = dump_into(image, settings.offset_u32, text.data());
+    return result;
 }
 
 }  // namespace orvane

@@ -5,14 +5,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
-#include "base/byte_sink.h"
+#include "base/diagnostics.h"
+#include "base/verdict.h"
 
 namespace orvane {
 
 struct ImageView {
-    const std::uint8_t* bytes;  // followed by zero bytes up to at least 4 past `size`
+    const std::uint8_t* bytes;  // `size` bytes, nothing past them is read
     std::uint64_t size;
+};
+
+struct DumpSettings {
+    std::uint32_t header_ID;
+    std::uint32_t offset_u32;
 };
 
 // With shift count 0 the first word must be the header ID; a shorter image
@@ -30,7 +37,15 @@ std::size_t dump_capacity(ImageView image, std::uint32_t offset_u32);
 // `text`, which has room for dump_capacity() bytes. Gives the length written.
 std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* text);
 
-// The same, handed to a sink in one write.
-void dump_entries(ImageView image, std::uint32_t offset_u32, ByteSink& text);
+struct Dumped {
+    Verdict verdict = Verdict::accepted;
+    std::size_t size = 0;  // accepted: the bytes of text written
+    Messages messages;     // in order: the header refusal, and explanations when asked for
+};
+
+// The dump stage: the header check, then the text into `text`, which the
+// caller owns and sizes by dump_capacity(). An image over the load limit is
+// too_large and nothing is looked at.
+Dumped dump(const DumpSettings& settings, ImageView image, std::span<std::uint8_t> text, bool explain);
 
 }  // namespace orvane

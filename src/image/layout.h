@@ -27,6 +27,14 @@ inline std::uint32_t read_le32(const std::uint8_t* bytes) {
            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
+// The word at `bytes` where only `size` bytes are there: the missing ones read as zero.
+inline std::uint32_t read_le32_padded(const std::uint8_t* bytes, std::uint64_t size) {
+    if (size >= kWordSize) return read_le32(bytes);
+    std::uint8_t word[kWordSize] = {};
+    for (std::uint64_t k = 0; k < size; ++k) word[k] = bytes[k];
+    return read_le32(word);
+}
+
 inline void write_le32(std::uint32_t word, std::uint8_t* bytes) {
     bytes[0] = static_cast<std::uint8_t>(word);
     bytes[1] = static_cast<std::uint8_t>(word >> 8);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "support/console_capture.h"
+#include "support/stages.h"
 
 namespace orvane {
 namespace {
@@ -77,18 +77,13 @@ TEST(Diagnostics, APositionInsideACharacterMeansItsFirstByte) {
     EXPECT_EQ(character_start(bytes_of(broken), 3, 2), 2);
 }
 
-struct Said {
-    std::string errors;
-};
-
-// One explanation at `position` of `source`, named `name`.
+// One explanation at `position` of `source`, named `name`, as the command prints it.
 std::string said_at(const std::string& source, std::int64_t position, const char* name = "t.txt") {
-    test::ConsoleCapture console;
-    test::ConsoleCapture errors;
-    Diagnostics diagnostics(console.file(), errors.file());
-    diagnostics.set_source(name, bytes_of(source), static_cast<std::uint32_t>(source.size()));
+    Messages messages;
+    Diagnostics diagnostics(messages, true);
+    diagnostics.set_source(bytes_of(source), static_cast<std::uint32_t>(source.size()));
     diagnostics.at(Severity::error, position, "here");
-    return errors.text();
+    return test::explanation_text(messages, name, source);
 }
 
 // The caret stands under the first cell of its character as terminals draw the
@@ -120,11 +115,10 @@ TEST(Diagnostics, TheCaretStandsUnderTheCharacterAsTheLineIsDrawn) {
 
 TEST(Diagnostics, AnEmptyNameIsShownQuoted) {
     EXPECT_EQ(said_at("x", 0, ""), "'':1:1: error: here\n x\n ^\n");
-    test::ConsoleCapture console;
-    test::ConsoleCapture errors;
-    Diagnostics diagnostics(console.file(), errors.file());
+    Messages messages;
+    Diagnostics diagnostics(messages, true);
     diagnostics.about(Severity::error, "", "gone");
-    EXPECT_EQ(errors.text(), "'': error: gone\n");
+    EXPECT_EQ(test::explanation_text(messages, "cfg.txt", ""), "'': error: gone\n");
 }
 
 }  // namespace
