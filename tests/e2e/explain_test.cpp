@@ -200,6 +200,47 @@ TEST(Explanations, Warnings) {
     for (const Case& c : cases) run_case(c);
 }
 
+// What a check found, as a person sees it, and where the fix goes.
+TEST(Explanations, WhatWasFoundAndWhereTheFixGoes) {
+    const std::vector<Case> cases = {
+        explained("a look-alike of a comma", {"-if", "cfg.txt"}, {file("cfg.txt", "{0x10\xEF\xBC\x8C[0x1]};\n")},
+                  banner() + size_line(16) + ">13>i=0, tmp=5\n5==>0xEF('\xEF')\nError !!!\n", 255,
+                  {file("tmp.1st", kHeader + kEnd)},
+                  "cfg.txt:1:6: error: after '{' and field 0 comes a full-width comma '\xEF\xBC\x8C' (U+FF0C); after "
+                  "'{' come field 0 and ',' on the same line, with only spaces around the value; a full-width comma "
+                  "'\xEF\xBC\x8C' (U+FF0C) only looks like ',': write ',' in its place\n"
+                  " {0x10\xEF\xBC\x8C[0x1]};\n"
+                  "      ^\n"
+                  "cfg.txt:1:1: note: the check started at this '{'\n"
+                  " {0x10\xEF\xBC\x8C[0x1]};\n"
+                  " ^\n"),
+        explained("a character that looks blank", {"-if", "cfg.txt"}, {file("cfg.txt", "{0x10,\xC2\xA0[0x1]};\n")},
+                  banner() + size_line(16) + ">3>i=8, tmp=7\n7==>0xA0('\xA0')\nError !!!\n", 255,
+                  {file("tmp.1st", kHeader + word(0x10) + kEnd)},
+                  "cfg.txt:1:7: error: between the ',' after field 0 and '[' stands a no-break space (U+00A0); '[' "
+                  "follows the ',' that ends field 0, with only blanks between them; a no-break space (U+00A0) only "
+                  "looks blank: replace it with a space\n"
+                  " {0x10,\xC2\xA0[0x1]};\n"
+                  "       ^\n"
+                  "cfg.txt:1:9: note: the check started at this '['\n"
+                  " {0x10,\xC2\xA0[0x1]};\n"
+                  "        ^\n"),
+        // At the start of the extra value, not at its last digit where the check stopped.
+        explained("an extra value before '['", {"-if", "cfg.txt"}, {file("cfg.txt", "{0x10,0x20 [0x1]};\n")},
+                  banner() + size_line(19) + ">3>i=11, tmp=9\n9==>0x30('0')\nError !!!\n", 255,
+                  {file("tmp.1st", kHeader + word(0x10) + kEnd)},
+                  "cfg.txt:1:7: error: between the ',' after field 0 and '[' stands '0'; '[' follows the ',' that "
+                  "ends field 0, with only blanks between them; remove the extra value, or write it as field 1 in "
+                  "brackets\n"
+                  " {0x10,0x20 [0x1]};\n"
+                  "       ^\n"
+                  "cfg.txt:1:12: note: the check started at this '['\n"
+                  " {0x10,0x20 [0x1]};\n"
+                  "            ^\n"),
+    };
+    for (const Case& c : cases) run_case(c);
+}
+
 TEST(Explanations, TheHostsReasons) {
     const std::string long_name(300, 'n');
     const std::vector<Case> cases = {
