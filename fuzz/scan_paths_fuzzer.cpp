@@ -1,11 +1,13 @@
 // The scan's fast paths against its reference: text mode and comment blanking
 // as the compilation does them, then the scan with a recording listener and the whole compilation,
-// each once with ScanPaths::fast and once with ScanPaths::reference. Both must
-// give the same events (a value read in one step counts as its characters and
-// a value end), the same console text, verdict and image bytes, and with
-// explanations on the same explanations, record for record; explanations
-// change neither the image nor the console. A value the scan hands over
-// already read must be what number reading gives for it.
+// each with ScanPaths::fast (on vectors where the build has them),
+// ScanPaths::scalar (the same fast paths without vectors) and
+// ScanPaths::reference. All must give the same events (a value read in one
+// step counts as its characters and a value end), the same console text,
+// verdict and image bytes, and with explanations on the same explanations,
+// record for record; explanations change neither the image nor the console. A
+// value the scan hands over already read must be what number reading gives
+// for it.
 //
 // Input: one settings byte, then the bytes of a text file as stored (the seeds
 // of config_text_fuzzer fit).
@@ -111,30 +113,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     blank_comments(chars.data(), chars.size());
     const TextView text{chars.data(), static_cast<std::uint32_t>(length)};
 
-    const Scanned fast = scan(text, control, ScanPaths::fast);
     const Scanned reference = scan(text, control, ScanPaths::reference);
-    require(fast.events == reference.events, "both paths raise the same events");
-    require(fast.console == reference.console, "both paths print the same traces");
-    require(fast.result.syntax_ok == reference.result.syntax_ok && fast.result.stopped == reference.result.stopped,
-            "both paths give the same verdict");
+    for (const ScanPaths paths : {ScanPaths::fast, ScanPaths::scalar}) {
+        const Scanned fast = scan(text, control, paths);
+        require(fast.events == reference.events, "the paths raise the same events");
+        require(fast.console == reference.console, "the paths print the same traces");
+        require(fast.result.syntax_ok == reference.result.syntax_ok && fast.result.stopped == reference.result.stopped,
+                "the paths give the same verdict");
+    }
 
     const ImageSettings settings = settings_from(control);
     std::string plain_console;
     Bytes plain_image;
     for (const bool explain : {false, true}) {
-        const CompiledText fast_image =
-            compile_text(settings, data + 1, length, {.paths = ScanPaths::fast, .explain = explain});
         const CompiledText reference_image =
             compile_text(settings, data + 1, length, {.paths = ScanPaths::reference, .explain = explain});
-        require(fast_image.image == reference_image.image, "both paths compile the same image");
-        require(same_records(fast_image.messages, reference_image.messages),
-                explain ? "both paths explain alike" : "both paths compile with the same messages");
-        require(fast_image.accepted == reference_image.accepted, "both paths accept the same texts");
+        for (const ScanPaths paths : {ScanPaths::fast, ScanPaths::scalar}) {
+            const CompiledText fast_image =
+                compile_text(settings, data + 1, length, {.paths = paths, .explain = explain});
+            require(fast_image.image == reference_image.image, "the paths compile the same image");
+            require(same_records(fast_image.messages, reference_image.messages),
+                    explain ? "the paths explain alike" : "the paths compile with the same messages");
+            require(fast_image.accepted == reference_image.accepted, "the paths accept the same texts");
+        }
         if (!explain) {
-            plain_console = console_of(fast_image.messages);
-            plain_image = fast_image.image;
+            plain_console = console_of(reference_image.messages);
+            plain_image = reference_image.image;
         } else {
-            require(console_of(fast_image.messages) == plain_console && fast_image.image == plain_image,
+            require(console_of(reference_image.messages) == plain_console && reference_image.image == plain_image,
                     "explanations change neither the image nor the console");
         }
     }
