@@ -402,9 +402,11 @@ TEST(Publish, OwnersAndModesOfAReplacedFile) {
     for (const Case& c : cases) run_case(c);
 }
 
-// FIFOs never hold the run; the run's own descriptors are written where they stand.
+// FIFOs never hold the run; the run's own descriptors are written where they
+// stand. (A check writes no output, so standard output then holds none.)
 TEST(Publish, FifosAndTheRunsOwnDescriptors) {
-    const std::string dump = "{0x00000010,[0x12345678]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n";
+    const std::string dump = check_mode() ? "" : "{0x00000010,[0x12345678]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n";
+    const std::string image = check_mode() ? "" : kImage;
     const std::vector<Case> cases = {
         {.name = "a FIFO without a reader at tmp.1st",
          .args = {"-if", "cfg.txt"},
@@ -428,14 +430,14 @@ TEST(Publish, FifosAndTheRunsOwnDescriptors) {
         {.name = "-ob /dev/fd/1: the image between the console lines",
          .args = {"-if", "cfg.txt", "-ob", "/dev/fd/1"},
          .before = {file("cfg.txt", kText)},
-         .stdout_text = banner() + size_line(kText.size()) + kImage + kOkay,
+         .stdout_text = banner() + size_line(kText.size()) + image + kOkay,
          .status = 0,
          .after = {file("tmp.1st", kImage)},
          .linux_only = true},
         {.name = "a link to /dev/stdout at tmp.1st",
          .args = {"-if", "cfg.txt", "-ob", "out.bin"},
          .before = {file("cfg.txt", kText), symlink("tmp.1st", "/dev/stdout")},
-         .stdout_text = banner() + size_line(kText.size()) + kImage + kOkay,
+         .stdout_text = banner() + size_line(kText.size()) + image + kOkay,
          .status = 0,
          .after = {file("out.bin", kImage)},
          .linux_only = true},
