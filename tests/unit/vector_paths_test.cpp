@@ -251,6 +251,9 @@ TEST(VectorPaths, TextModeEveryWay) {
         std::vector<std::uint8_t> chars(bytes.size());
         chars.resize(text_mode(bytes.data(), bytes.size(), chars.data()));
         EXPECT_EQ(std::string(chars.begin(), chars.end()), expected) << c.name << ", on vectors";
+        std::vector<std::uint8_t> sse2(bytes.size());
+        sse2.resize(text_mode_sse2(bytes.data(), bytes.size(), sse2.data()));
+        EXPECT_EQ(std::string(sse2.begin(), sse2.end()), expected) << c.name << ", SSE2";
         std::vector<std::uint8_t> scalar(bytes.size());
         scalar.resize(text_mode_scalar(bytes.data(), bytes.size(), scalar.data()));
         EXPECT_EQ(std::string(scalar.begin(), scalar.end()), expected) << c.name << ", scalar";
