@@ -1,24 +1,22 @@
 #pragma once
 // Which vector instructions the build may use. SSE2 is part of every x86-64,
 // so 64-bit x86 builds (the MinGW exe included) have it without asking; any
-// other host keeps the scalar paths. A kernel with an SSSE3 or AVX2 body as
-// well compiles it with ORVANE_TARGET_SSSE3 or ORVANE_TARGET_AVX2 and picks its
-// body once per process, by host_has_ssse3() or host_has_avx2(), into a
-// constant: nothing changes after that, so calls from several threads stay
-// safe.
+// other host keeps the scalar paths. A kernel with an AVX2 body as well (which
+// may use every instruction up to AVX2, SSSE3's byte shuffles among them)
+// compiles it with ORVANE_TARGET_AVX2 and picks its body once per process, by
+// host_has_avx2(), into a constant: nothing changes after that, so calls from
+// several threads stay safe. Two bodies a kernel, so that the tests and the
+// fuzz targets run both on a processor with AVX2.
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
-#include <tmmintrin.h>
 #define ORVANE_VECTOR_SSE2 1
 #include <immintrin.h>
 #if defined(__GNUC__)
 #include <cpuid.h>
-#define ORVANE_TARGET_SSSE3 __attribute__((target("ssse3")))
 #define ORVANE_TARGET_AVX2 __attribute__((target("avx2")))
 #else
 #include <intrin.h>
-#define ORVANE_TARGET_SSSE3
 #define ORVANE_TARGET_AVX2
 #endif
 #endif
@@ -56,9 +54,6 @@ inline CpuidRegisters cpuid(unsigned leaf, unsigned subleaf = 0) {
 #endif
     return r;
 }
-
-// Whether the processor runs SSSE3 (byte shuffles by a table in a register).
-inline bool host_has_ssse3() { return (cpuid(1).ecx & 1u << 9) != 0; }
 
 // Whether the processor runs AVX2 and the system keeps the 256-bit registers
 // across task switches (XGETBV: the SSE and AVX state are both enabled).

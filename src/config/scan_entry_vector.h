@@ -102,7 +102,7 @@ inline bool read_dump_entry_vector(const std::uint8_t* line, std::uint32_t& fiel
 // Lines from `text` on (`room` bytes to read), each the dump's entry followed by
 // "," and LF and the next line's "{", at most `most` of them: gives how many,
 // with their values in `values`, two a line. The last line of a run, whatever
-// follows it, is left to the caller. With the SSSE3 body where the processor
+// follows it, is left to the caller. With the AVX2 body where the processor
 // runs it; none at all on hosts without vectors.
 std::size_t read_dump_lines_vector(const std::uint8_t* text, std::size_t room, std::uint32_t* values, std::size_t most);
 
