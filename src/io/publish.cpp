@@ -250,9 +250,8 @@ bool Publication::judge(const char* name) {
             way_ = Way::stream;
             return open_existing();
         }
-        // Its other names may be traps another user planted in a shared directory.
         in_place_allowed_ = !guarded;
-        if (entry.st_nlink == 1 || guarded) {
+        if (replaced_by_rename(entry.st_nlink, guarded)) {
             way_ = Way::replace;
             return open_new();
         }

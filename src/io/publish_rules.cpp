@@ -53,6 +53,8 @@ bool is_planted(std::uint32_t entry_owner, const DirectoryFacts& directory, std:
     return entry_owner != running_user && entry_owner != directory.owner;
 }
 
+bool replaced_by_rename(std::uint64_t links, bool guarded) { return links <= 1 || guarded; }
+
 std::uint32_t replacement_mode(std::uint32_t old_mode, bool owner_kept, bool group_kept, std::uint32_t had_bits) {
     std::uint32_t mode = old_mode & 07777;
     if (owner_kept && group_kept) return mode;

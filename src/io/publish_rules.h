@@ -26,6 +26,12 @@ bool files_are_guarded(const DirectoryFacts& directory);
 // followed, opened or written.
 bool is_planted(std::uint32_t entry_owner, const DirectoryFacts& directory, std::uint32_t running_user);
 
+// Whether a regular file with `links` names is replaced by a new file renamed
+// over it (rather than written in place): with one name; with none, as a file
+// looks for a moment while a parallel run renames its own over it; and in a
+// guarded directory whatever it has, since another name may be a trap.
+bool replaced_by_rename(std::uint64_t links, bool guarded);
+
 // The permission bits (st_mode & 07777) that a new file replacing one with
 // `old_mode` takes. Bits that only an owner may hold (setuid, setgid, sticky)
 // stay only when the new file keeps the old owner and group; when it cannot,

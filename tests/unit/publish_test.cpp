@@ -456,6 +456,16 @@ TEST(PublishRules, WhatCountsAsPlantedInASharedDirectory) {
     EXPECT_TRUE(is_planted(1001, tmp, 0));      // root is held to it too
 }
 
+// A file that shows no link at all is one a parallel run has just renamed its
+// own over: it is replaced like any other, never opened in place.
+TEST(PublishRules, WhichFilesAreReplacedByRename) {
+    EXPECT_TRUE(replaced_by_rename(0, false));
+    EXPECT_TRUE(replaced_by_rename(1, false));
+    EXPECT_FALSE(replaced_by_rename(2, false));
+    EXPECT_TRUE(replaced_by_rename(2, true));
+    EXPECT_TRUE(replaced_by_rename(0, true));
+}
+
 TEST(PublishRules, TheModeOfAReplacingFile) {
     const struct {
         std::uint32_t old_mode;
