@@ -9,7 +9,8 @@
 //
 // Checks: the exit status is 0 or -1; no file is lost or changed unless the run
 // names it as its output (or it is the temporary image); an output written with
-// status 0 holds exactly what the in-memory translators make of the loaded input.
+// status 0 holds exactly what the in-memory translators make of the loaded input;
+// a run with "-check" writes no file at all.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 
 #include "cli/convert.h"
 #include "cli/driver.h"
+#include "cli/explain_channel.h"
 #include "round_trip.h"
 
 namespace {
@@ -139,14 +141,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const RunSettings& settings = state.settings;
     const bool to_image = settings.direction == Direction::text_to_image;
-    const std::string output = status == 0 && settings.output_filename != nullptr ? settings.output_filename : "";
+    // "-check" anywhere among the arguments makes a run that writes no file.
+    const bool check_only = check_wanted(static_cast<int>(args.size()), argv.data());
+    const std::string output =
+        status == 0 && !check_only && settings.output_filename != nullptr ? settings.output_filename : "";
     for (const Prepared& file : before) {
         if (!output.empty() && names(output, file.name)) continue;
         if (to_image && file.name == kTempImageName) continue;
         require(read_all(file.name) == Bytes(file.bytes.begin(), file.bytes.end()),
                 "a file that the run does not name as its output is left as it was");
     }
-    if (status != 0) return 0;
+    if (check_only) {
+        std::error_code error;
+        require(!fs::exists(kTempImageName, error), "a checking run writes no temporary image");
+    }
+    if (status != 0 || check_only) return 0;
 
     const Bytes written = read_all(output);
     if (to_image) {
