@@ -53,6 +53,10 @@ wine_work=$(mktemp -d /tmp/orvane-wine.XXXXXX)
 export WINEPREFIX=$wine_work/prefix HOME=$wine_work/home
 mkdir -p "$WINEPREFIX" "$HOME"
 export WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Wine turns the Unix arguments and file names into UTF-16 and back by the
+# locale's character set; under C it drops their high bits, so the rows with
+# names beyond ASCII need a UTF-8 locale (built into the C library).
+export LC_ALL=C.UTF-8
 logs=$wine_work/logs
 mkdir -p "$logs"
 cleanup() {

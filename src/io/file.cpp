@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "io/host_names.h"
+
 namespace orvane {
 namespace {
 
@@ -24,12 +26,12 @@ FileReason host_reason() { return {FileReason::Kind::host, errno}; }
 
 std::FILE* open_regular(const char* name, std::uint64_t& size, FileReason& reason) {
 #if defined(_WIN32)
-    std::FILE* stream = std::fopen(name, "rb");
+    std::FILE* stream = _wfopen(wide_name(name).c_str(), L"rb");
     if (stream == nullptr) {
         reason = host_reason();
         // The host refuses to open a directory as a file, and calls it a matter of access.
         std::error_code error;
-        if (reason.error_number == EACCES && std::filesystem::is_directory(std::filesystem::path(name), error)) {
+        if (reason.error_number == EACCES && std::filesystem::is_directory(host_path(name), error)) {
             reason.error_number = EISDIR;
         }
         return nullptr;
@@ -92,7 +94,7 @@ const char* reason_words(FileReason reason) {
 
 bool same_file(const char* a, const char* b) {
     std::error_code error;
-    return std::filesystem::equivalent(std::filesystem::path(a), std::filesystem::path(b), error);
+    return std::filesystem::equivalent(host_path(a), host_path(b), error);
 }
 
 }  // namespace orvane

@@ -6,6 +6,8 @@
 #include <random>
 #include <system_error>
 
+#include "io/host_names.h"
+
 #if defined(_WIN32)
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -32,11 +34,12 @@ namespace fs = std::filesystem;
 // every host.
 #if defined(_WIN32)
 int create_exclusive(const char* name) {
-    return _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return _wopen(wide_name(name).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 int open_truncating(const char* name) {
-    return _open(name, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return _wopen(wide_name(name).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
+int remove_file(const char* name) { return _wremove(wide_name(name).c_str()); }
 long write_some(int fd, const std::uint8_t* data, std::size_t size) {
     return _write(fd, data, static_cast<unsigned>(size < (1u << 30) ? size : (1u << 30)));
 }
@@ -59,8 +62,10 @@ int errno_of(DWORD error) {
 // refuses the rename meanwhile, so it is tried again for a while.
 int rename_over(const char* from, const char* to) {
     constexpr int kAttempts = 200;
+    const std::wstring wide_from = wide_name(from);
+    const std::wstring wide_to = wide_name(to);
     for (int attempt = 1;; ++attempt) {
-        if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0) return 0;
+        if (MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return 0;
         const DWORD error = GetLastError();
         if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == kAttempts) {
             errno = errno_of(error);
@@ -77,6 +82,7 @@ int close_file(int fd) { return ::close(fd); }
 // A file system without permission bits refuses this; the file is whole all the same.
 void set_mode(int fd, unsigned mode) { static_cast<void>(fchmod(fd, static_cast<mode_t>(mode))); }
 int rename_over(const char* from, const char* to) { return std::rename(from, to); }
+int remove_file(const char* name) { return std::remove(name); }
 #endif
 
 bool write_all(int fd, const std::uint8_t* data, std::size_t size, int& error) {
@@ -102,7 +108,7 @@ struct Plan {
 
 Plan plan_for(const char* name) {
     constexpr int kMaxLinks = 40;  // as many as the host follows before it calls it a loop
-    fs::path path(name);
+    fs::path path = host_path(name);
     // An empty name or one in a directory's form ("out/") names no file to
     // replace: opening it in place names the reason.
     if (!path.has_filename()) return {};
@@ -131,7 +137,7 @@ std::string unpredictable_name(const fs::path& directory, std::random_device& ra
     const std::uint64_t bits = static_cast<std::uint64_t>(random()) << 32 | random();
     char tail[32];
     std::snprintf(tail, sizeof tail, ".orvane-%016llx.tmp", static_cast<unsigned long long>(bits));
-    return (directory / tail).string();
+    return name_of(directory / tail);
 }
 
 bool may_write_in_place_instead(int error) { return error == EACCES || error == EPERM || error == EROFS; }
@@ -145,18 +151,18 @@ bool Publication::open(const char* name) {
     error_ = 0;
     const Plan plan = plan_for(name);
     if (plan.way == Plan::Way::in_place) return open_in_place(name);
-    target_ = plan.target.string();
+    target_ = name_of(plan.target);
     keep_mode_ = plan.way == Plan::Way::replace;
     mode_ = plan.mode;
     fs::path directory = plan.target.parent_path();
     if (directory.empty()) directory = ".";
-    if (open_new(directory.string())) return true;
+    if (open_new(directory)) return true;
     // An existing writable file in a directory we cannot write to is still ours to change.
     if (may_write_in_place_instead(error_)) return open_in_place(name);
     return false;
 }
 
-bool Publication::open_new(const std::string& directory) {
+bool Publication::open_new(const std::filesystem::path& directory) {
     std::random_device random;
     constexpr int kAttempts = 100;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -209,7 +215,7 @@ bool Publication::fail() {
 void Publication::abandon() {
     if (fd_ >= 0) close_file(fd_);
     fd_ = -1;
-    if (!temporary_.empty()) std::remove(temporary_.c_str());
+    if (!temporary_.empty()) remove_file(temporary_.c_str());
     temporary_.clear();
 }
 

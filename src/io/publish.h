@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace orvane {
@@ -37,7 +38,7 @@ public:
     int error() const { return error_; }
 
 private:
-    bool open_new(const std::string& directory);
+    bool open_new(const std::filesystem::path& directory);
     bool open_in_place(const char* name);
     bool fail();
     void abandon();

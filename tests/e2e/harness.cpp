@@ -263,7 +263,7 @@ void run_case(const Case& c) {
     fs::create_directories(dir);
     for (const Entry& entry : c.before) make_entry(dir, entry);
 
-    std::string command = command_in(dir);
+    std::string command = command_in(c.run_in.empty() ? dir : dir / c.run_in);
     if (c.file_size_limit_blocks != 0) {
         command = "trap '' XFSZ; ulimit -f " + std::to_string(c.file_size_limit_blocks) + "; " + command;
     }

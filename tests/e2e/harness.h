@@ -67,6 +67,9 @@ struct Case {
     // The shell's file-size limit for the run (ulimit -f, in its blocks of 512 or
     // 1024 bytes), with SIGXFSZ ignored so that a write past it fails; 0: none.
     unsigned file_size_limit_blocks = 0;
+    // The directory entry of `before` that the command runs in; empty: the
+    // scratch directory itself. Entries are named from the scratch directory either way.
+    std::string run_in{};
 };
 
 // Runs the case and reports every difference as a test failure.
