@@ -1,7 +1,8 @@
 // The scan's fast paths against its reference: text mode and comment blanking
 // as the compilation does them, then the scan with a recording listener and the whole compilation,
-// each once with ScanPaths::fast and once with ScanPaths::reference. Both must
-// give the same events (a value read in one step counts as its characters and
+// each with ScanPaths::fast (on vectors where the build has them),
+// ScanPaths::scalar (the same fast paths without vectors) and
+// ScanPaths::reference. All must give the same events (a value read in one step counts as its characters and
 // a value end), the same console text, verdict and image bytes, also with
 // explanations on. A value the
 // scan hands over already read must be what number reading gives for it.
@@ -106,23 +107,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     blank_comments(chars.data(), chars.size());
     const TextView text{chars.data(), static_cast<std::uint32_t>(length)};
 
-    const Scanned fast = scan(text, control, ScanPaths::fast);
     const Scanned reference = scan(text, control, ScanPaths::reference);
-    require(fast.events == reference.events, "both paths raise the same events");
-    require(fast.console == reference.console, "both paths print the same traces");
-    require(fast.result.syntax_ok == reference.result.syntax_ok && fast.result.stopped == reference.result.stopped,
-            "both paths give the same verdict");
+    for (const ScanPaths paths : {ScanPaths::fast, ScanPaths::scalar}) {
+        const Scanned fast = scan(text, control, paths);
+        require(fast.events == reference.events, "the paths raise the same events");
+        require(fast.console == reference.console, "the paths print the same traces");
+        require(fast.result.syntax_ok == reference.result.syntax_ok && fast.result.stopped == reference.result.stopped,
+                "the paths give the same verdict");
+    }
 
     const ImageSettings settings = settings_from(control);
     for (const bool explain : {false, true}) {
-        const CompiledText fast_image =
-            compile_text(settings, data + 1, length, {.paths = ScanPaths::fast, .explain = explain});
         const CompiledText reference_image =
             compile_text(settings, data + 1, length, {.paths = ScanPaths::reference, .explain = explain});
-        require(fast_image.image == reference_image.image, "both paths compile the same image");
-        require(same_console(fast_image.messages, reference_image.messages),
-                "both paths compile with the same messages");
-        require(fast_image.accepted == reference_image.accepted, "both paths accept the same texts");
+        for (const ScanPaths paths : {ScanPaths::fast, ScanPaths::scalar}) {
+            const CompiledText fast_image =
+                compile_text(settings, data + 1, length, {.paths = paths, .explain = explain});
+            require(fast_image.image == reference_image.image, "the paths compile the same image");
+            require(same_console(fast_image.messages, reference_image.messages),
+                    "the paths compile with the same messages");
+            require(fast_image.accepted == reference_image.accepted, "the paths accept the same texts");
+        }
     }
     return 0;
 }

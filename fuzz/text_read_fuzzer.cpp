@@ -4,8 +4,9 @@
 //
 // Input: the file's bytes.
 //
-// Checks: text mode delivers what the reference delivers; every character maps
-// back to the byte it came from; loading gives every byte as stored.
+// Checks: text mode delivers what the reference delivers, on vectors and
+// scalar, into another buffer and in place; every character maps back to the
+// byte it came from; loading gives every byte as stored.
 
 #include <unistd.h>
 
@@ -63,6 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Chars chars(size);
     chars.resize(text_mode(data, size, chars.data()));
     require(chars == reference, "text mode delivers what reading one character at a time delivers");
+    {
+        Chars scalar(size);
+        scalar.resize(text_mode_scalar(data, size, scalar.data()));
+        require(scalar == reference, "the scalar text mode delivers the same");
+        // Exactly the input's bytes, so that a read or write past them is caught.
+        Chars in_place(data, data + size);
+        in_place.resize(text_mode(in_place.data(), in_place.size(), in_place.data()));
+        require(in_place == reference, "text mode in place delivers the same");
+    }
 
     // Each character's byte: itself, or the CR of the CR LF it stands for; the
     // end of the characters is where the text ends in the file.

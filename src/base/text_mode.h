@@ -15,8 +15,13 @@ inline constexpr std::uint8_t kTextEnd = 0x1A;
 
 // Writes the characters of the `size` bytes at `bytes` to `chars`, which has
 // room for `size` bytes (text mode never delivers more characters than bytes),
-// in one pass. Gives how many were written.
+// in one pass, on vectors where the build has them. Gives how many were
+// written. `chars` may be `bytes` itself.
 std::size_t text_mode(const std::uint8_t* bytes, std::size_t size, std::uint8_t* chars);
+
+// The same a line at a time: a search for each CR and a copy of the run before
+// it. The reference for the vector pass.
+std::size_t text_mode_scalar(const std::uint8_t* bytes, std::size_t size, std::uint8_t* chars);
 
 // Where each CR LF of `bytes` collapsed, as the position of its LF among the
 // characters text_mode delivers: the map from a character back to its byte.

@@ -84,6 +84,16 @@ public:
         return false;
     }
 
+    bool dump_lines(std::int32_t position, const std::uint8_t* /*line*/, const std::uint32_t* values,
+                    std::size_t count) override {
+        entry_position_ = position + static_cast<std::int32_t>(count - 1) * kDumpLineChars;
+        token_len_ = 0;
+        field_index_ = 2;
+        write_le32_words(values, 2 * count, words_ + words_used_);
+        words_used_ += kEntrySize * count;
+        return false;
+    }
+
     // An entry with field 0 alone would drop a value and shift every later entry.
     bool entry_end() override {
         if (field_index_ != 1) return false;

@@ -5,6 +5,7 @@
 #include "base/limits.h"
 #include "base/numbers.h"
 #include "config/explain.h"
+#include "config/scan_entry_vector.h"
 
 namespace orvane {
 namespace {
@@ -128,7 +129,8 @@ class Scanner {
 public:
     Scanner(TextView text, ScanEvents& events, Diagnostics& log, ScanPaths paths)
         : text_(text), size_(static_cast<std::int32_t>(text.size < kLoadLimit ? text.size : kLoadLimit)),
-          events_(events), log_(log), fast_(paths == ScanPaths::fast),
+          events_(events), log_(log), fast_(paths != ScanPaths::reference),
+          vectors_(kVectorPathsBuilt && paths == ScanPaths::fast),
           // Explained runs take each entry's events one by one, for the places of its values.
           whole_entries_(fast_ && !log.on()) {}
 
@@ -265,7 +267,11 @@ private:
             return true;
         }
         entry.next = 0;
-        return bytes[separator] == ';' && skip_on<true>(separator + 1, kBlank | kNul) == size_;
+        if (bytes[separator] != ';') return false;
+        if (vectors_) {
+            return only_blanks_vector(bytes + separator + 1, static_cast<std::size_t>(size_ - separator - 1));
+        }
+        return skip_on<true>(separator + 1, kBlank | kNul) == size_;
     }
 
     // "{0x", eight hexadecimal digits, ",[0x", eight more, "]}": the dump's own
@@ -274,18 +280,26 @@ private:
         constexpr std::int32_t kLine = 26;  // up to the "," or ";" after the "}"
         if (size_ - open < kLine) return false;
         const std::uint8_t* const p = text_.bytes + open;
+        std::uint32_t field0 = 0;
+        std::uint32_t field1 = 0;
+        if (vectors_ && size_ - open >= kEntryVectorReach) {
+            if (!read_dump_entry_vector(p, field0, field1)) return false;
+        } else if (!dump_line_scalar(p, field0, field1)) {
+            return false;
+        }
+        entry.field0 = {p + 1, 10, field0};
+        entry.field1 = {p + 13, 10, field1};
+        entry.separator = open + 25;
+        return true;
+    }
+
+    static bool dump_line_scalar(const std::uint8_t* p, std::uint32_t& field0, std::uint32_t& field1) {
         // Only 'x' and 'X' give 'x' with 0x20 or-ed in.
         if ((bytes_at<2>(p + 1) | 0x2000u) != text_bytes("0x") ||
             (bytes_at<4>(p + 11) | 0x20000000u) != text_bytes(",[0x") || bytes_at<2>(p + 23) != text_bytes("]}")) {
             return false;
         }
-        std::uint32_t field0 = 0;
-        std::uint32_t field1 = 0;
-        if (!eight_hex_digits(p + 3, field0) || !eight_hex_digits(p + 15, field1)) return false;
-        entry.field0 = {p + 1, 10, field0};
-        entry.field1 = {p + 13, 10, field1};
-        entry.separator = open + 25;
-        return true;
+        return eight_hex_digits(p + 3, field0) && eight_hex_digits(p + 15, field1);
     }
 
     // Any other entry of two plain values, "{" value ",[" value "]}".
@@ -310,7 +324,9 @@ private:
     // on, has another shape and goes through the checks.
     bool whole_entries() {
         WholeEntry entry{};
-        while (whole_entry_at(i_, entry)) {
+        for (;;) {
+            if (vectors_ && dump_lines()) return true;
+            if (!whole_entry_at(i_, entry)) return false;
             first_brace_ = false;
             if (events_.whole_entry(i_, entry.field0, entry.field1)) {
                 stopped_ = true;
@@ -322,7 +338,26 @@ private:
             }
             i_ = entry.next;
         }
-        return false;
+    }
+
+    // Runs of the dump's lines, each followed by the next, taken on vectors a
+    // batch at a time; the scan goes on at the "{" after them. Gives true when
+    // the events asked to stop.
+    bool dump_lines() {
+        constexpr std::size_t kBatch = 64;
+        std::uint32_t values[2 * kBatch] = {};
+        for (;;) {
+            const std::size_t count =
+                read_dump_lines_vector(text_.bytes + i_, static_cast<std::size_t>(size_ - i_), values, kBatch);
+            if (count == 0) return false;
+            first_brace_ = false;
+            if (events_.dump_lines(i_, text_.bytes + i_, values, count)) {
+                stopped_ = true;
+                return true;
+            }
+            i_ += static_cast<std::int32_t>(count) * kDumpLineChars;
+            if (count < kBatch) return false;
+        }
     }
 
     // Gives false when the scan must end at once ("Error !!!").
@@ -490,6 +525,7 @@ private:
     bool first_brace_ = true;
     bool stopped_ = false;
     bool fast_;
+    bool vectors_;
     bool whole_entries_;
 };
 

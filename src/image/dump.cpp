@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "base/limits.h"
+#include "base/vector.h"
+#include "image/dump_line_vector.h"
 #include "image/explain.h"
 #include "image/layout.h"
 
@@ -57,11 +59,19 @@ std::size_t dump_capacity(ImageView image, std::uint32_t offset_u32) {
     return static_cast<std::size_t>((image.size - position) / kEntrySize + 1) * kLineLength;
 }
 
-std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* text) {
+std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* text, DumpPaths paths) {
     // 64-bit, so a shift count near 2^32 lies beyond any file instead of wrapping.
     std::uint64_t position = static_cast<std::uint64_t>(offset_u32) + kHeaderSize;
     std::uint8_t* line = text;
     bool ended = false;
+    if (kVectorPathsBuilt && paths == DumpPaths::fast && position < image.size) {
+        // The lines of whole entries up to the first with an end-marker word; the
+        // loop below then makes what is left as the rules say.
+        const auto entries = static_cast<std::size_t>((image.size - position) / kEntrySize);
+        const std::size_t lines = dump_lines_vector(image.bytes + position, entries, line, ended);
+        line += lines * kLineLength;
+        position += lines * kEntrySize;
+    }
     for (;;) {
         if (position >= image.size) break;
         if (image.size - position < kEntrySize || ended) {

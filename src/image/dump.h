@@ -33,9 +33,13 @@ inline constexpr std::size_t kDumpLineLength = 28;
 // can hold, and the terminator line.
 std::size_t dump_capacity(ImageView image, std::uint32_t offset_u32);
 
+// Which way the lines are made: on vectors where the build has them, or one
+// digit pair at a time. Both give the same bytes for every image.
+enum class DumpPaths { fast, scalar };
+
 // Writes the entry lines and, where the rules ask for it, the terminator line at
 // `text`, which has room for dump_capacity() bytes. Gives the length written.
-std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* text);
+std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* text, DumpPaths paths = DumpPaths::fast);
 
 struct Dumped {
     Verdict verdict = Verdict::accepted;
