@@ -41,7 +41,7 @@ std::string name_of(const std::filesystem::path& path) { return utf8_name(path.c
 
 #else
 
-std::filesystem::path host_path(const char* name) { return std::filesystem::path(name); }
+std::filesystem::path host_path(const char* name) { return {name}; }
 
 std::string name_of(const std::filesystem::path& path) { return path.string(); }
 
