@@ -47,7 +47,8 @@ check_stripped() {
 }
 
 installed=(bin/orvane share/man/man1/orvane.1.gz share/doc/orvane/README.md share/doc/orvane/config-text.md
-    share/doc/orvane/copyright share/doc/orvane/changelog.gz share/bash-completion/completions/orvane)
+    share/doc/orvane/copyright share/doc/orvane/changelog.gz share/bash-completion/completions/orvane
+    share/vim/vimfiles/compiler/orvane.vim)
 
 echo "-- cmake --install --strip into a scratch prefix"
 prefix=$work/prefix
@@ -121,4 +122,7 @@ man -l "$work/deb/usr/share/man/man1/orvane.1.gz" >/dev/null 2>&1 || fail "the p
 echo "-- the packaged bash completion, in bash"
 bash "$root/tests/completion/completion_test.sh" "$work/deb/usr/share/bash-completion/completions/orvane" ||
     fail "the packaged bash completion does not complete as it should"
+echo "-- the packaged vim compiler plugin, in vim's quickfix list"
+bash "$root/tests/editors/quickfix_test.sh" "$work/deb/usr/bin" "$work/deb/usr/share/vim/vimfiles" \
+    "$root/tests/editors/places.txt" || fail "the packaged vim compiler plugin does not read the explanations"
 echo "   $(basename "$deb"): $(wc -l <"$work/deb.list") entries; $(basename "$tgz"): $(wc -l <"$work/tgz.list") entries"
