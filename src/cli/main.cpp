@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "cli/driver.h"
+#include "io/cleanup.h"
 
 #if defined(_WIN32)
 #include <string>
@@ -19,6 +20,12 @@ int run(int argc, const char* const* argv) {
     // own line and a clean exit, instead of ending the process mid-write.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+#if defined(SIGPIPE)
+    // Likewise a reader that went away: the write fails and is reported. The
+    // console itself on a closed pipe changes no exit status.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    orvane::remove_new_files_on_signals();
     orvane::RunState state;
     return orvane::run_command(argc, argv, state, stdout, stderr);
 }
