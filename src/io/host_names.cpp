@@ -43,8 +43,6 @@ std::string name_of(const std::filesystem::path& path) { return utf8_name(path.c
 
 std::filesystem::path host_path(const char* name) { return {name}; }
 
-std::string name_of(const std::filesystem::path& path) { return path.string(); }
-
 #endif
 
 }  // namespace orvane

@@ -13,10 +13,10 @@ namespace orvane {
 // The name as a path of the host's file system.
 std::filesystem::path host_path(const char* name);
 
+#if defined(_WIN32)
 // A path of the host's file system as the program keeps names.
 std::string name_of(const std::filesystem::path& path);
 
-#if defined(_WIN32)
 // UTF-8 to UTF-16 and back. A byte that is no part of a UTF-8 character (and a
 // lone surrogate the other way) becomes U+FFFD.
 std::wstring wide_name(const char* name);
