@@ -7,6 +7,13 @@
 #include <string>
 #include <string_view>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+
+#include <thread>
+#endif
+
 #include "base/diagnostics.h"
 #include "config/comments.h"
 #include "image/explain.h"
@@ -19,57 +26,66 @@ namespace {
 // a line that begins with it and a colon is an explanation.
 constexpr const char* kMark = "\x1F";
 
-// A stream whose bytes stay in memory. Where the host has no such stream, an
-// anonymous temporary file stands in, which nothing else can see and which is
-// gone when it is closed.
+// A stream whose bytes stay in memory, read once it is finished. Where the host
+// has no memory stream, the stream is a pipe that a thread of our own drains
+// into memory as it fills.
 class Capture {
 public:
     Capture() {
 #if defined(_WIN32)
-        stream_ = std::tmpfile();
+        int ends[2];
+        if (_pipe(ends, 1 << 16, _O_BINARY | _O_NOINHERIT) != 0) throw std::bad_alloc();
+        stream_ = _fdopen(ends[1], "wb");
+        if (stream_ == nullptr) {
+            _close(ends[0]);
+            _close(ends[1]);
+            throw std::bad_alloc();
+        }
+        const int from = ends[0];
+        drain_ = std::thread([this, from] {
+            char block[4096];
+            for (int got; (got = _read(from, block, sizeof block)) > 0;) copy_.append(block, static_cast<std::size_t>(got));
+            _close(from);
+        });
 #else
         stream_ = open_memstream(&data_, &size_);
-#endif
         if (stream_ == nullptr) throw std::bad_alloc();
+#endif
     }
     Capture(const Capture&) = delete;
     Capture& operator=(const Capture&) = delete;
     ~Capture() {
-        std::fclose(stream_);
+        close();
         std::free(data_);
     }
 
     std::FILE* stream() const { return stream_; }
 
-    // What was written since the last call.
-    std::string_view take() {
-        if (std::fflush(stream_) != 0) throw std::bad_alloc();
+    // Everything written; the stream takes no more.
+    std::string_view finish() {
+        close();
 #if defined(_WIN32)
-        const long end = std::ftell(stream_);
-        if (end < 0) throw std::bad_alloc();
-        const std::size_t had = copy_.size();
-        copy_.resize(static_cast<std::size_t>(end));
-        if (std::fseek(stream_, static_cast<long>(had), SEEK_SET) != 0 ||
-            std::fread(copy_.data() + had, 1, copy_.size() - had, stream_) != copy_.size() - had ||
-            std::fseek(stream_, 0, SEEK_END) != 0) {
-            throw std::bad_alloc();
-        }
-        const char* data = copy_.data();
-        size_ = copy_.size();
+        return copy_;
 #else
-        const char* data = data_;
+        return {data_, size_};
 #endif
-        const std::string_view fresh(data + taken_, size_ - taken_);
-        taken_ = size_;
-        return fresh;
     }
 
 private:
+    void close() {
+        if (stream_ == nullptr) return;
+        std::fclose(stream_);
+        stream_ = nullptr;
+#if defined(_WIN32)
+        drain_.join();
+#endif
+    }
+
     std::FILE* stream_ = nullptr;
     char* data_ = nullptr;
     std::size_t size_ = 0;
-    std::size_t taken_ = 0;
 #if defined(_WIN32)
+    std::thread drain_;
     std::string copy_;
 #endif
 };
@@ -186,34 +202,45 @@ bool compile_reported(const ImageSettings& settings, TextInput& text, MemorySink
     blank_comments(text.characters(), kLoadLimit);
     const bool accepted = compile_config(settings, text.view(), image, told.stream(), {.explain = &explain});
     const TextPlaces places{text, shown.data(), text.length()};
-    Reader(reporter).read(told.take(), &places);
+    Reader(reporter).read(told.finish(), &places);
     return accepted;
 }
+
+namespace {
+
+// One of the image's explanations, all of whose diagnostics are about the byte `offset`.
+template <typename Explain>
+void explain_image(const Reporter& reporter, ImageView image, std::uint64_t offset, Explain explain_it) {
+    Capture told;
+    Diagnostics explain(told.stream(), told.stream());
+    explain.set_source(kMark, image.bytes, static_cast<std::uint32_t>(image.size));
+    explain_it(&explain);
+    Reader(reporter).read(told.finish(), nullptr, static_cast<std::size_t>(offset < image.size ? offset : image.size));
+}
+
+}  // namespace
 
 bool dump_reported(ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID,
                    std::vector<std::uint8_t>& text, const Reporter& reporter) {
     const bool accepted = header_accepted(image, offset_u32, header_ID);
     if (reporter.fn != nullptr) {
-        Capture told;
-        Diagnostics explain(told.stream(), told.stream());
-        explain.set_source(kMark, image.bytes, static_cast<std::uint32_t>(image.size));
-        Reader reader(reporter);
         // In the command's order: the alignment at loading, then the header.
-        const std::uint64_t first_entry = static_cast<std::uint64_t>(offset_u32) + kHeaderSize;
         if (!is_entry_aligned(image.size)) {
-            explain_alignment(&explain, image, offset_u32, header_ID);
             // The byte where the last whole entry the dump can read ends.
+            const std::uint64_t first_entry = std::uint64_t{offset_u32} + kHeaderSize;
             const std::uint64_t ragged =
                 first_entry < image.size ? first_entry + (image.size - first_entry) / kEntrySize * kEntrySize
                                          : image.size;
-            reader.read(told.take(), nullptr, static_cast<std::size_t>(ragged));
+            explain_image(reporter, image, ragged,
+                          [&](Diagnostics* explain) { explain_alignment(explain, image, offset_u32, header_ID); });
         }
         if (accepted) {
-            warn_unchecked_header(&explain, image, offset_u32, header_ID);
-            reader.read(told.take(), nullptr, static_cast<std::size_t>(offset_u32 < image.size ? offset_u32 : image.size));
+            explain_image(reporter, image, offset_u32, [&](Diagnostics* explain) {
+                warn_unchecked_header(explain, image, offset_u32, header_ID);
+            });
         } else {
-            explain_header_mismatch(&explain, image, header_ID);
-            reader.read(told.take(), nullptr, 0);
+            explain_image(reporter, image, 0,
+                          [&](Diagnostics* explain) { explain_header_mismatch(explain, image, header_ID); });
         }
     }
     text.clear();

@@ -99,6 +99,7 @@ std::vector<Diagnostic> explanations(const std::string& errors, const std::strin
     std::string line;
     const std::string head = input + ":";
     while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();  // a host whose lines end in CR LF
         if (line.compare(0, head.size(), head) != 0) continue;
         std::istringstream rest(line.substr(head.size()));
         Diagnostic d{ORVANE_ERROR, 0, 0, ""};
