@@ -13,6 +13,9 @@
 
 set(ORVANE_MANUAL ${PROJECT_SOURCE_DIR}/man/orvane.1)
 set(ORVANE_GUIDE ${PROJECT_SOURCE_DIR}/docs/config-text.md)
+set(ORVANE_LIBRARY_GUIDE ${PROJECT_SOURCE_DIR}/docs/library.md)
+set(ORVANE_LIBRARY_EXAMPLES ${PROJECT_SOURCE_DIR}/examples/library/compile.c
+    ${PROJECT_SOURCE_DIR}/examples/library/CMakeLists.txt ${PROJECT_SOURCE_DIR}/examples/library/dump.py)
 set(ORVANE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(ORVANE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(ORVANE_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/changelog)
@@ -37,7 +40,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
                     "install groff-base to ship it as orvane.txt")
     install(FILES ${ORVANE_MANUAL} DESTINATION .)
   endif()
-  install(FILES ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LICENSE} DESTINATION .)
+  install(FILES ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LIBRARY_GUIDE} ${ORVANE_LICENSE} DESTINATION .)
 else()
   # The manual page and the changelog go in gzipped, as man and Debian expect;
   # -n keeps the name and time stamp out, so the bytes depend on the text only.
@@ -95,8 +98,25 @@ else()
   string(JOIN "" ORVANE_COPYRIGHT_TEXT ${ORVANE_COPYRIGHT_TEXT})
   file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/packaging/copyright CONTENT "${ORVANE_COPYRIGHT_TEXT}")
 
-  install(FILES ${ORVANE_README} ${ORVANE_GUIDE} ${PROJECT_BINARY_DIR}/packaging/copyright
+  # The documents as installed link to each other by their installed names, and
+  # the header where it is installed; the examples they start from come along.
+  file(RELATIVE_PATH ORVANE_DOC_TO_INCLUDE /prefix/${CMAKE_INSTALL_DOCDIR} /prefix/${CMAKE_INSTALL_INCLUDEDIR})
+  set(ORVANE_INSTALLED_DOCS "")
+  foreach(document ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LIBRARY_GUIDE})
+    file(READ ${document} text)
+    string(REPLACE "](docs/" "](" text "${text}")
+    string(REPLACE "[docs/" "[" text "${text}")
+    string(REPLACE "](../README.md)" "](README.md)" text "${text}")
+    string(REPLACE "](../include/" "](${ORVANE_DOC_TO_INCLUDE}/" text "${text}")
+    get_filename_component(name ${document} NAME)
+    file(WRITE ${PROJECT_BINARY_DIR}/packaging/doc/${name} "${text}")
+    list(APPEND ORVANE_INSTALLED_DOCS ${PROJECT_BINARY_DIR}/packaging/doc/${name})
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${document})
+  endforeach()
+  install(FILES ${ORVANE_INSTALLED_DOCS} ${PROJECT_BINARY_DIR}/packaging/copyright
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/cfg.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+  install(FILES ${ORVANE_LIBRARY_EXAMPLES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/library)
   # The library's packages carry the copyright and the changelog in their own
   # directories, as every Debian package does.
   foreach(component_package library:liborvane0 development:liborvane-dev)

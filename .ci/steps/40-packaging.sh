@@ -51,7 +51,8 @@ check_stripped() {
 }
 
 installed=(bin/orvane share/man/man1/orvane.1.gz share/doc/orvane/README.md share/doc/orvane/config-text.md
-    share/doc/orvane/copyright share/doc/orvane/changelog.gz share/bash-completion/completions/orvane)
+    share/doc/orvane/copyright share/doc/orvane/changelog.gz share/bash-completion/completions/orvane
+    share/doc/orvane/library.md share/doc/orvane/examples/cfg.txt share/doc/orvane/examples/library/compile.c)
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 library=("$libdir/liborvane.so.0" share/doc/liborvane0/copyright share/doc/liborvane0/changelog.gz)
 development=(include/orvane.h "$libdir/liborvane.so" "$libdir/liborvane.a" "$libdir/pkgconfig/orvane.pc"
@@ -79,6 +80,12 @@ done
 check_stripped "$prefix/bin/orvane"
 check_stripped "$prefix/$libdir/liborvane.so.0"
 check_exports "$prefix/$libdir/liborvane.so.0"
+# The installed documents link to files of the installed tree.
+for document in "$prefix"/share/doc/orvane/*.md; do
+    for link in $(grep -oE '\]\([^)#:]+\)' "$document" | sed 's/^](\(.*\))$/\1/'); do
+        [[ -e "$(dirname "$document")/$link" ]] || fail "the installed $(basename "$document") links to $link, which is not there"
+    done
+done
 echo "-- the library's consumers against the installed prefix"
 bash "$root/tests/consumers/run.sh" "$prefix" "$work/consumers" || fail "a consumer of the installed prefix failed"
 # The installed command runs and prints the banner with the version.
