@@ -58,8 +58,8 @@ Called call(bool compile, const orvane_settings& s, const std::uint8_t* data, st
     Called called{};
     Check check{size, compile, &called};
     orvane_bytes out{};
-    called.status = (compile ? orvane_compile : orvane_dump)(&s, data, size, &out,
-                                                             told ? check_diagnostic : nullptr, &check);
+    called.status =
+        (compile ? orvane_compile : orvane_dump)(&s, data, size, &out, told ? check_diagnostic : nullptr, &check);
     require(called.status == ORVANE_OK || (out.data == nullptr && out.size == 0), "a failed call gives no bytes");
     if (out.size != 0) called.bytes.assign(out.data, out.data + out.size);
     orvane_bytes_free(&out);

@@ -44,7 +44,8 @@ public:
         const int from = ends[0];
         drain_ = std::thread([this, from] {
             char block[4096];
-            for (int got; (got = _read(from, block, sizeof block)) > 0;) copy_.append(block, static_cast<std::size_t>(got));
+            for (int got; (got = _read(from, block, sizeof block)) > 0;)
+                copy_.append(block, static_cast<std::size_t>(got));
             _close(from);
         });
 #else
@@ -220,24 +221,23 @@ void explain_image(const Reporter& reporter, ImageView image, std::uint64_t offs
 
 }  // namespace
 
-bool dump_reported(ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID,
-                   std::vector<std::uint8_t>& text, const Reporter& reporter) {
+bool dump_reported(ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID, std::vector<std::uint8_t>& text,
+                   const Reporter& reporter) {
     const bool accepted = header_accepted(image, offset_u32, header_ID);
     if (reporter.fn != nullptr) {
         // In the command's order: the alignment at loading, then the header.
         if (!is_entry_aligned(image.size)) {
             // The byte where the last whole entry the dump can read ends.
             const std::uint64_t first_entry = std::uint64_t{offset_u32} + kHeaderSize;
-            const std::uint64_t ragged =
-                first_entry < image.size ? first_entry + (image.size - first_entry) / kEntrySize * kEntrySize
-                                         : image.size;
+            const std::uint64_t ragged = first_entry < image.size
+                                             ? first_entry + (image.size - first_entry) / kEntrySize * kEntrySize
+                                             : image.size;
             explain_image(reporter, image, ragged,
                           [&](Diagnostics* explain) { explain_alignment(explain, image, offset_u32, header_ID); });
         }
         if (accepted) {
-            explain_image(reporter, image, offset_u32, [&](Diagnostics* explain) {
-                warn_unchecked_header(explain, image, offset_u32, header_ID);
-            });
+            explain_image(reporter, image, offset_u32,
+                          [&](Diagnostics* explain) { warn_unchecked_header(explain, image, offset_u32, header_ID); });
         } else {
             explain_image(reporter, image, 0,
                           [&](Diagnostics* explain) { explain_header_mismatch(explain, image, header_ID); });

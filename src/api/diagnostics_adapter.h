@@ -27,7 +27,7 @@ bool compile_reported(const ImageSettings& settings, TextInput& text, MemorySink
 
 // The dump of `image`, whose bytes are followed by zeros as loading leaves them.
 // Gives false when the header is refused; `text` is then empty.
-bool dump_reported(ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID,
-                   std::vector<std::uint8_t>& text, const Reporter& reporter);
+bool dump_reported(ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID, std::vector<std::uint8_t>& text,
+                   const Reporter& reporter);
 
 }  // namespace orvane::api

@@ -96,10 +96,8 @@ TEST(Library, CompilesTheCommandsImage) {
     } rows[] = {
         {"one entry", defaults(), kEntry, kImage},
         {"-chd -off -fdb", tarsk, kEntry, image_of({0xAA55, 0x10, 0x12345678, 0xFFFFFFFF}, std::string(3, '\0'))},
-        {"shift bytes filled with 0xFF", two, kEntry,
-         image_of({0xA5A5A5A5, 0x10, 0x12345678, 0xFFFFFFFF}, "\xFF\xFF")},
-        {"65535 shift bytes", most, "",
-         image_of({0xA5A5A5A5, 0xFFFFFFFF}, std::string(65535, '\xFF'))},
+        {"shift bytes filled with 0xFF", two, kEntry, image_of({0xA5A5A5A5, 0x10, 0x12345678, 0xFFFFFFFF}, "\xFF\xFF")},
+        {"65535 shift bytes", most, "", image_of({0xA5A5A5A5, 0xFFFFFFFF}, std::string(65535, '\xFF'))},
         {"the empty text", defaults(), "", image_of({0xA5A5A5A5, 0xFFFFFFFF})},
         {"CR LF is a line end", defaults(), "{0x1,[0x2]},\r\n{3,[4]};\r\n", image_of({0xA5A5A5A5, 1, 2, 3, 4, ~0u})},
         {"0x1A ends the text", defaults(), "{0x1,[0x2]};\x1A{garbage", image_of({0xA5A5A5A5, 1, 2, ~0u})},

@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
                                      ? orvane_compile(&s, input.data(), input.size(), &out, count, &diagnostics)
                                      : orvane_dump(&s, input.data(), input.size(), &out, count, &diagnostics);
     if (status != ORVANE_OK) return static_cast<int>(status);
-    std::ofstream(argv[3], std::ios::binary).write(reinterpret_cast<const char*>(out.data),
-                                                   static_cast<std::streamsize>(out.size));
+    std::ofstream(argv[3], std::ios::binary)
+        .write(reinterpret_cast<const char*>(out.data), static_cast<std::streamsize>(out.size));
     std::printf("%d diagnostics\n", diagnostics);
     return 0;
 }
