@@ -1,8 +1,8 @@
 // In-process throughput on max-size inputs, in bytes of input per second:
-// text-mode loading (with comment blanking) of a 20480-byte config text, its
-// scan and compilation (on the scan's fast paths and on its reference), and the dump of a 20480-byte image of 2559
-// entries. Each run also reports how many heap allocations it made ("allocs"): the core allocates nothing per character
-// or per entry.
+// loading a 20480-byte config text, its compilation (text mode, comment
+// blanking, the scan on its fast paths and on its reference, the values), and
+// the dump of a 20480-byte image of 2559 entries. Each run also reports how many heap allocations it made ("allocs"):
+// the core allocates nothing per character or per entry.
 
 #include <benchmark/benchmark.h>
 
@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "base/byte_sink.h"
-#include "config/comments.h"
 #include "config/compile.h"
 #include "image/dump.h"
 #include "image/layout.h"
@@ -44,29 +42,6 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 using namespace orvane;
-
-// Keeps what is written in a buffer that is allocated once, as a file's buffer is.
-class ArraySink final : public ByteSink {
-public:
-    explicit ArraySink(std::size_t capacity) : bytes_(capacity) {}
-    void write(const std::uint8_t* data, std::size_t size) override {
-        const std::size_t room = bytes_.size() - used_;
-        const std::size_t taken = size < room ? size : room;
-        std::memcpy(bytes_.data() + used_, data, taken);
-        used_ += taken;
-    }
-    void clear() { used_ = 0; }
-    std::size_t used() const { return used_; }
-
-private:
-    std::vector<std::uint8_t> bytes_;
-    std::size_t used_ = 0;
-};
-
-std::FILE* null_console() {
-    static std::FILE* console = std::fopen("/dev/null", "w");
-    return console;
-}
 
 // 731 entry lines as the dump writes them, CR LF on disk, padded with spaces
 // after the ";" to 20480 bytes: the largest text loading accepts.
@@ -109,44 +84,39 @@ void report(benchmark::State& state, long allocations_before) {
                                                   static_cast<double>(state.iterations()));
 }
 
+// Loading alone: the file's bytes into the caller's buffer.
 void LoadText(benchmark::State& state) {
     const std::filesystem::path path = write_text_file();
-    auto buffer = std::make_unique<LoadBuffer>();
+    std::vector<std::uint8_t> buffer(kLoadLimit);
     const long before = g_allocations.load();
     for (auto _ : state) {
-        *buffer = LoadBuffer{};  // a run starts with a cleared buffer
-        if (load_file(path.c_str(), FileMode::text, *buffer, null_console()) != LoadResult::loaded) {
+        if (load(path.c_str(), buffer).failure != LoadFailure::none) {
             state.SkipWithError("the text did not load");
             break;
         }
-        blank_comments(buffer->bytes.data(), kLoadLimit);
-        benchmark::DoNotOptimize(buffer->bytes.data());
+        benchmark::DoNotOptimize(buffer.data());
     }
     report(state, before);
     std::filesystem::remove(path);
 }
 BENCHMARK(LoadText);
 
-// With the scan's fast paths, and with its reference path alone for scale.
+// The compile stage over the bytes as stored (text mode, comment blanking, the
+// scan and the values), with the scan's fast paths, and with its reference
+// path alone for scale.
 void ScanAndCompile(benchmark::State& state, ScanPaths paths) {
     const std::string text = max_text();
-    auto buffer = std::make_unique<LoadBuffer>();
-    std::size_t loaded = 0;
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        if (text[k] != '\r') buffer->bytes[loaded++] = static_cast<std::uint8_t>(text[k]);
-    }
-    buffer->file_size = static_cast<std::uint32_t>(text.size());
-    ArraySink image(8 * 1024);
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     const ImageSettings settings{kDefaultHeaderId, 0, 0xFF};
+    std::vector<std::uint8_t> image(image_capacity(settings, text.size()));
     const long before = g_allocations.load();
     for (auto _ : state) {
-        image.clear();
-        if (!compile_config(settings, {buffer->bytes.data(), buffer->file_size}, image, null_console(),
-                            {.paths = paths})) {
+        const Compiled compiled = compile(settings, bytes, image, {.paths = paths});
+        if (compiled.verdict != Verdict::accepted) {
             state.SkipWithError("the text was refused");
             break;
         }
-        benchmark::DoNotOptimize(image.used());
+        benchmark::DoNotOptimize(compiled.size);
     }
     report(state, before);
 }
@@ -155,12 +125,12 @@ BENCHMARK_CAPTURE(ScanAndCompile, reference, ScanPaths::reference);
 
 void Dump(benchmark::State& state) {
     const std::vector<std::uint8_t> image = max_image();
-    ArraySink text(2560 * kDumpLineLength);
+    const ImageView view{image.data(), kLoadLimit};
+    std::vector<std::uint8_t> text(dump_capacity(view, 0));
     const long before = g_allocations.load();
     for (auto _ : state) {
-        text.clear();
-        dump_entries({image.data(), kLoadLimit}, 0, text);
-        benchmark::DoNotOptimize(text.used());
+        const Dumped dumped = dump({kDefaultHeaderId, 0}, view, text, false);
+        benchmark::DoNotOptimize(dumped.size);
     }
     report(state, before);
 }

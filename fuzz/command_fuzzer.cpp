@@ -95,6 +95,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+// Every message of a run goes here; it must be printable, nothing more.
+std::FILE* null_console() {
+    static std::FILE* console = std::fopen("/dev/null", "w");
+    return console;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     std::size_t at = 1;
@@ -146,12 +152,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (to_image) {
         const ImageSettings image{settings.header_ID, settings.offset_u32,
                                   static_cast<std::uint8_t>(settings.fill_value & 0xFF)};
-        const Compiled compiled = compile_text(image, state.load);
+        const CompiledText compiled = compile_text(image, state.loaded.bytes.data(), state.loaded.bytes.size());
         require(compiled.accepted, "a text-to-image run ends with 0 only for an accepted text");
         require(written == compiled.image, "the output holds the image compiled in memory");
         require(read_all(kTempImageName) == compiled.image, "the temporary image holds the same bytes");
     } else {
-        const Bytes image(state.load.bytes.begin(), state.load.bytes.begin() + state.load.file_size);
+        const Bytes image(state.loaded.bytes.begin(), state.loaded.bytes.end());
         require(written == dump_image(image, settings.offset_u32),
                 "the output holds the dump made in memory, with CR LF line ends");
     }

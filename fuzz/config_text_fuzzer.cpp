@@ -1,7 +1,7 @@
-// The config text path: comment blanking, scan and compilation of an in-memory
+// The config text path: text mode, comment blanking, scan and compilation of an in-memory
 // text into an in-memory image, then the round trip through the dump.
 //
-// Input: one settings byte, then the text as loading delivers it.
+// Input: one settings byte, then the bytes of a text file as stored.
 //   bits 0-4: shift count 0..31;  bit 5: shift count 65535 instead
 //   bit 6:    header ID 0x0000AA55 instead of 0xA5A5A5A5
 //   bit 7:    fill byte 0x00 instead of 0xFF
@@ -34,24 +34,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t length = size - 1;
     if (length > kLoadLimit) length = kLoadLimit;  // loading refuses larger files
 
-    LoadBuffer text;
-    fill_load_buffer(text, data + 1, length, static_cast<std::uint32_t>(length));
-    blank_comments(text.bytes.data(), kLoadLimit);
-    require(text.bytes[kLoadLimit] == 0, "comment blanking leaves the guard byte alone");
-
-    const Compiled compiled = compile_text(settings, text);
+    const CompiledText compiled = compile_text(settings, data + 1, length);
     const Bytes& image = compiled.image;
     {
-        // Explanations are for people only: with them on, the image and the verdict stay the same.
-        LoadBuffer explained;
-        fill_load_buffer(explained, data + 1, length, static_cast<std::uint32_t>(length));
-        Diagnostics explain(null_console(), null_console());
-        explain.set_source("cfg.txt", explained.bytes.data(), static_cast<std::uint32_t>(length));
-        blank_comments(explained.bytes.data(), kLoadLimit);
-        MemorySink again;
-        const bool accepted = compile_config(settings, {explained.bytes.data(), explained.file_size}, again,
-                                             null_console(), {.explain = &explain});
-        require(accepted == compiled.accepted && again.bytes() == image, "explanations change no byte and no verdict");
+        // Explanations are for people only: with them on, the image, the verdict
+        // and the console lines stay the same, and each explanation's place lies
+        // in the text.
+        const CompiledText explained = compile_text(settings, data + 1, length, {.explain = true});
+        require(explained.accepted == compiled.accepted && explained.image == image,
+                "explanations change no byte and no verdict");
+        Messages console;
+        for (const Message& message : explained.messages) {
+            if (message.subject == Subject::console) console.push_back(message);
+            if (message.subject == Subject::place) {
+                require(message.line >= 1 && message.column >= 1 && message.offset <= length,
+                        "an explanation's place lies in the text");
+            }
+        }
+        require(console.size() == compiled.messages.size(), "explanations change no console line");
+        for (std::size_t k = 0; k < console.size(); ++k) {
+            require(console[k].text == compiled.messages[k].text, "explanations change no console line");
+        }
     }
     const Bytes start = image_start(settings);
     const std::size_t offset = settings.offset_u32;

@@ -29,16 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bytes image(data + 1, data + 1 + length);
 
     const std::uint32_t offset = (control & 0x40) != 0 ? kFarCounts[control & 7] : control & 0x3Fu;
-    LoadBuffer loaded;
-    fill_load_buffer(loaded, image.data(), image.size(), static_cast<std::uint32_t>(image.size()));
-    const ImageView view{loaded.bytes.data(), loaded.file_size};
-    const std::uint32_t header_ID = (control & 0x80) != 0 ? kDefaultHeaderId : read_le32(loaded.bytes.data());
+    const ImageView view{image.data(), image.size()};
+    const std::uint32_t header_ID =
+        (control & 0x80) != 0 ? kDefaultHeaderId : read_le32_padded(image.data(), image.size());
 
     // The dump reads nothing outside the data; it is whole lines, every one an
     // entry line but a last terminator line.
-    MemorySink sink;
-    dump_entries(view, offset, sink);
-    const Bytes& text = sink.bytes();
+    const Bytes text = dump_image(image, offset);
     require(text.size() % kLine == 0, "the dump is whole lines");
     for (std::size_t line = 0; line + kLine <= text.size(); line += kLine) {
         const bool last = line + kLine == text.size();
@@ -51,14 +48,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(text.size() / kLine <= most_lines, "no more lines than the data holds entries, and one terminator");
 
     // The explanations of the image direction read only the data too.
-    Diagnostics explain(null_console(), null_console());
-    explain.set_source("a.bin", loaded.bytes.data(), loaded.file_size);
-    explain_alignment(&explain, view, offset, header_ID);
-    warn_unchecked_header(&explain, view, offset, header_ID);
+    Messages messages;
+    Diagnostics explain(messages, true);
+    explain_alignment(explain, view, offset, header_ID);
+    warn_unchecked_header(explain, view, offset, header_ID);
+    // The dump stage gives the same text, and its explanations name bytes of the image.
+    Bytes staged(dump_capacity(view, offset));
+    const Dumped dumped = dump({header_ID, offset}, view, staged, true);
+    for (const Message& message : dumped.messages) {
+        require(message.offset <= image.size(), "an explanation names a byte of the image or its end");
+    }
     if (!header_accepted(view, offset, header_ID)) {
-        explain_header_mismatch(&explain, view, header_ID);
+        require(dumped.verdict == Verdict::refused && dumped.size == 0, "a refused header gives no text");
+        explain_header_mismatch(explain, view, header_ID);
         return 0;
     }
+    require(dumped.verdict == Verdict::accepted &&
+                Bytes(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(dumped.size)) == text,
+            "the dump stage gives the dump");
     if (offset > kMaxShiftBytes) return 0;  // the writer refuses such counts
     const ImageSettings settings{header_ID, offset, 0xFF};
     check_dump_compiles_back(image, settings);

@@ -1,5 +1,6 @@
-// liborvane's two calls against the core the command runs: the same verdict and
-// the same bytes, with and without diagnostics, in both directions, and an
+// liborvane's two calls against the stages the command runs: the same verdict
+// and the same bytes, with and without diagnostics, in both directions; a
+// text's diagnostics are the compile stage's explanations, in order; an
 // accepted image's dump compiles again.
 //
 // Input: one settings byte (as the other targets read it), then bytes that are
@@ -10,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "round_trip.h"
 
@@ -18,21 +21,20 @@ namespace {
 using namespace orvane;
 using namespace orvane::fuzz;
 
-// The stored bytes as the command's text-mode reading delivers them, one at a
-// time: the first 0x1A ends them, CR LF arrives as LF, any other CR stays.
-Bytes read_as_text(const std::uint8_t* data, std::size_t size) {
-    Bytes chars;
-    for (std::size_t k = 0; k < size && data[k] != 0x1A; ++k) {
-        if (data[k] == '\r' && k + 1 < size && data[k + 1] == '\n') continue;
-        chars.push_back(data[k]);
-    }
-    return chars;
-}
+struct Told {
+    orvane_severity severity;
+    std::size_t line, column, offset;
+    int trace;
+    std::string message;
+
+    bool operator==(const Told&) const = default;
+};
 
 struct Called {
     orvane_status status;
     Bytes bytes;
     std::size_t errors = 0;
+    std::vector<Told> told;
 };
 
 struct Check {
@@ -52,6 +54,20 @@ void check_diagnostic(void* context, const orvane_diagnostic* d) {
         require(d->line == 0 && d->column == 0, "an image's diagnostic has no line");
     }
     if (d->severity == ORVANE_ERROR) ++check.called->errors;
+    check.called->told.push_back({d->severity, d->line, d->column, d->offset, d->trace, d->message});
+}
+
+// The explanations among a stage's records, as the library hands them on.
+std::vector<Told> explanations(const Messages& messages) {
+    std::vector<Told> told;
+    for (const Message& m : messages) {
+        if (m.subject == Subject::console) continue;
+        const auto severity = m.severity == Severity::error     ? ORVANE_ERROR
+                              : m.severity == Severity::warning ? ORVANE_WARNING
+                                                                : ORVANE_NOTE;
+        told.push_back({severity, m.line, m.column, static_cast<std::size_t>(m.offset), m.trace, m.text});
+    }
+    return told;
 }
 
 Called call(bool compile, const orvane_settings& s, const std::uint8_t* data, std::size_t size, bool told) {
@@ -91,13 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (too_large) {
         require(compiled.status == ORVANE_TOO_LARGE, "a text over the limit is too large");
     } else {
-        const Bytes chars = read_as_text(input, length);
-        LoadBuffer text;
-        fill_load_buffer(text, chars.data(), chars.size(), static_cast<std::uint32_t>(length));
-        blank_comments(text.bytes.data(), kLoadLimit);
-        const Compiled core = compile_text(settings, text);
+        const CompiledText core = compile_text(settings, input, length, {.explain = true});
         require(compiled.status == (core.accepted ? ORVANE_OK : ORVANE_REFUSED), "the core's verdict on the text");
         if (core.accepted) require(compiled.bytes == core.image, "the core's image");
+        require(compiled.told == explanations(core.messages), "the diagnostics are the stage's explanations");
     }
 
     // Image to config text.
@@ -105,10 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (too_large) {
         require(dumped.status == ORVANE_TOO_LARGE, "an image over the limit is too large");
     } else {
-        Bytes image(input, input + length);
-        Bytes padded = image;
-        padded.resize(length + 8, 0);
-        const bool accepted = header_accepted({padded.data(), length}, settings.offset_u32, settings.header_ID);
+        const Bytes image(input, input + length);
+        const bool accepted = header_accepted({image.data(), length}, settings.offset_u32, settings.header_ID);
         require(dumped.status == (accepted ? ORVANE_OK : ORVANE_REFUSED), "the core's verdict on the image");
         if (accepted) require(dumped.bytes == dump_image(image, settings.offset_u32), "the core's dump");
     }

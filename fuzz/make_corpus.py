@@ -25,6 +25,11 @@ TEXTS = [
     # The largest text: 731 dump lines with CR LF and spaces up to 20480 bytes.
     b"".join(b"{0x%08X,[0x%08X]},\r\n" % (k, 0xFFFFFF00 - k) for k in range(730)) +
     b"{0x000002DA,[0x00000000]};" + b" " * 12 + b"\r\n",
+    # Dump lines as loading delivers them (LF only), more than one batch of the
+    # scan's vector path, in upper and lower case.
+    b"".join(b"{0x%08X,[0x%08X]},\n" % (k * 0x01010101, 0xFEDCBA98 - k) for k in range(100)) +
+    b"{0xFFFFFFFF,[0xFFFFFFFF]};\n",
+    b"".join(b"{0X%08x,[0x%08X]},\n" % (0xABCDEF00 + k, k) for k in range(70)) + b"{0x1,[0x2]};",
 ]
 
 def word(value):

@@ -1,6 +1,5 @@
 #pragma once
-// Shared by the fuzz targets: the load buffer as the command fills it, both
-// translators into memory, and the round-trip properties between them. A
+// Shared by the fuzz targets: both translation stages into memory, and the round-trip properties between them. A
 // property that does not hold aborts, so libFuzzer keeps the input as a crash.
 
 #include <algorithm>
@@ -9,12 +8,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "base/byte_sink.h"
-#include "config/comments.h"
+#include "base/diagnostics.h"
+#include "base/limits.h"
 #include "config/compile.h"
 #include "image/dump.h"
 #include "image/layout.h"
-#include "io/load.h"
 
 namespace orvane::fuzz {
 
@@ -24,20 +22,6 @@ inline void require(bool holds, const char* property) {
     if (holds) return;
     std::fprintf(stderr, "property does not hold: %s\n", property);
     std::abort();
-}
-
-// Every message of a fuzz run goes here; it must be printable, nothing more.
-inline std::FILE* null_console() {
-    static std::FILE* console = std::fopen("/dev/null", "w");
-    return console;
-}
-
-// The bytes as loading leaves them: from index 0, zero after them up to the guard
-// byte. `file_size` may exceed `count`, as for text with CR LF line ends on disk.
-inline void fill_load_buffer(LoadBuffer& buffer, const std::uint8_t* data, std::size_t count, std::uint32_t file_size) {
-    for (std::size_t k = 0; k < count; ++k) buffer.bytes[k] = data[k];
-    buffer.file_size = file_size;
-    buffer.loaded = static_cast<std::uint32_t>(count);
 }
 
 // The settings a fuzz input's control byte picks: its low five bits a shift
@@ -50,24 +34,29 @@ inline ImageSettings settings_from(std::uint8_t control) {
     return settings;
 }
 
-struct Compiled {
+struct CompiledText {
     bool accepted;
     Bytes image;
+    Messages messages;
 };
 
-inline Compiled compile_text(const ImageSettings& settings, const LoadBuffer& text) {
-    MemorySink image;
-    const bool accepted = compile_config(settings, {text.bytes.data(), text.file_size}, image, null_console());
-    return {accepted, image.bytes()};
+// The compile stage over the bytes of a text file as stored, as the command runs it.
+inline CompiledText compile_text(const ImageSettings& settings, const std::uint8_t* text, std::size_t size,
+                                 ScanOptions options = {}) {
+    Bytes image(image_capacity(settings, size));
+    orvane::Compiled compiled = compile(settings, {text, size}, image, options);
+    require(compiled.verdict != Verdict::too_large, "a text within the load limit is looked at");
+    require(compiled.size <= image.size(), "the image fits the room its capacity gives");
+    image.resize(compiled.size);
+    return {compiled.verdict == Verdict::accepted, std::move(image), std::move(compiled.messages)};
 }
 
-// The dump of `image`, with CR LF line ends as it goes to the file.
+// The dump of `image`, with CR LF line ends as it goes to the file. The image
+// is exactly its bytes: a read past them is a sanitizer's finding.
 inline Bytes dump_image(const Bytes& image, std::uint32_t offset_u32) {
-    Bytes padded = image;
-    padded.resize(image.size() + 8, 0);  // the load buffer is zero past the data
-    MemorySink text;
-    dump_entries({padded.data(), image.size()}, offset_u32, text);
-    return text.bytes();
+    const ImageView view{image.data(), image.size()};
+    Bytes text(dump_capacity(view, offset_u32));
+    return Bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(dump_into(view, offset_u32, text.data())));
 }
 
 inline constexpr std::size_t kLine = kDumpLineLength;  // 26 characters and CR LF
@@ -79,17 +68,9 @@ inline bool ends_with_terminator(const Bytes& text) {
     return text.size() >= 3 && text[text.size() - 3] == ';' && text[text.size() - 2] == '\r' && text.back() == '\n';
 }
 
-// Loads a dump as the command would read it back from its file in text mode,
-// where CR LF arrives as LF.
-inline Compiled compile_dump(const ImageSettings& settings, const Bytes& text) {
-    Bytes loaded;
-    for (const std::uint8_t c : text) {
-        if (c != '\r') loaded.push_back(c);
-    }
-    LoadBuffer buffer;
-    fill_load_buffer(buffer, loaded.data(), loaded.size(), static_cast<std::uint32_t>(size_on_disk(text)));
-    blank_comments(buffer.bytes.data(), kLoadLimit);
-    return compile_text(settings, buffer);
+// Compiles a dump as the command would read it back from its file.
+inline CompiledText compile_dump(const ImageSettings& settings, const Bytes& text) {
+    return compile_text(settings, text.data(), text.size());
 }
 
 inline Bytes image_start(const ImageSettings& settings) {
@@ -124,7 +105,7 @@ inline Bytes check_dump_compiles_back(const Bytes& image, const ImageSettings& s
     const Bytes text = dump_image(image, offset);
     require(text.size() % kLine == 0, "the dump is whole lines");
     if (size_on_disk(text) > kLoadLimit) return {};
-    const Compiled first = compile_dump(settings, text);
+    const CompiledText first = compile_dump(settings, text);
     Bytes expected = image_start(settings);
     if (text.empty()) {
         require(offset + std::uint64_t{4} >= image.size(), "only an image without entries dumps to nothing");
@@ -161,7 +142,7 @@ inline Bytes check_dump_compiles_back(const Bytes& image, const ImageSettings& s
     }
     require(second_text == grown, "the second dump holds the same entry lines and the 0xFFFFFFFF entry");
     if (size_on_disk(second_text) > kLoadLimit) return first.image;
-    const Compiled second = compile_dump(settings, second_text);
+    const CompiledText second = compile_dump(settings, second_text);
     require(second.accepted, "the second dump is accepted");
     require(dump_image(second.image, offset) == second_text,
             "from the second round on text and image reproduce each other");

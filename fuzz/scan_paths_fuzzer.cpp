@@ -1,12 +1,14 @@
-// The scan's fast paths against its reference: comment blanking as the command
-// does it, then the scan with a recording listener and the whole compilation,
-// each once with ScanPaths::fast and once with ScanPaths::reference. Both must
-// give the same events (a value read in one step counts as its characters and
-// a value end), the same console text, verdict and image bytes. A value the
+// The scan's fast paths against its reference: text mode and comment blanking
+// as the compilation does them, then the scan with a recording listener and the whole compilation,
+// each with ScanPaths::fast (on vectors where the build has them),
+// ScanPaths::scalar (the same fast paths without vectors) and
+// ScanPaths::reference. All must give the same events (a value read in one step counts as its characters and
+// a value end), the same console text, verdict and image bytes, also with
+// explanations on. A value the
 // scan hands over already read must be what number reading gives for it.
 //
-// Input: one settings byte, then the text as loading delivers it (the seeds of
-// config_text_fuzzer fit).
+// Input: one settings byte, then the bytes of a text file as stored (the seeds
+// of config_text_fuzzer fit).
 //   bits 0-4: shift count 0..31;  bit 5: shift count 65535 instead
 //   bit 6:    header ID 0x0000AA55 instead of 0xA5A5A5A5
 //   bit 7:    fill byte 0x00 instead of 0xFF
@@ -16,41 +18,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "base/numbers.h"
+#include "base/text_mode.h"
+#include "config/comments.h"
 #include "round_trip.h"
 
 namespace {
 
 using namespace orvane;
 using namespace orvane::fuzz;
-
-// Everything printed to it, once closed.
-class MemoryConsole {
-public:
-    MemoryConsole() : file_(open_memstream(&data_, &size_)) { require(file_ != nullptr, "a memory console opens"); }
-    ~MemoryConsole() {
-        if (file_ != nullptr) std::fclose(file_);
-        std::free(data_);
-    }
-    MemoryConsole(const MemoryConsole&) = delete;
-    MemoryConsole& operator=(const MemoryConsole&) = delete;
-
-    std::FILE* file() { return file_; }
-    std::string text() {
-        std::fclose(file_);
-        file_ = nullptr;
-        return std::string(data_, size_);
-    }
-
-private:
-    char* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::FILE* file_;
-};
 
 // Every event as text, a token character as itself. Token runs and whole
 // entries arrive through the defaults of ScanEvents, one event at a time.
@@ -93,25 +71,27 @@ struct Scanned {
     ScanResult result;
 };
 
+std::string console_of(const Messages& messages) {
+    std::string text;
+    for (const Message& message : messages) {
+        if (message.subject == Subject::console) text += message.text;
+    }
+    return text;
+}
+
 Scanned scan(TextView text, std::uint8_t control, ScanPaths paths) {
     Recorder recorder(control & 0x07, (control >> 3) & 0x03);
-    MemoryConsole console;
-    const ScanResult result = scan_config(text, recorder, console.file(), {.paths = paths});
-    return {recorder.events, console.text(), result};
+    Messages messages;
+    Diagnostics log(messages, false);
+    const ScanResult result = scan_config(text, recorder, log, paths);
+    return {recorder.events, console_of(messages), result};
 }
 
-struct CompiledImage {
-    Bytes image;
-    std::string console;
-    bool accepted;
-};
-
-CompiledImage compile(const ImageSettings& settings, TextView text, ScanPaths paths) {
-    MemorySink image;
-    MemoryConsole console;
-    const bool accepted = compile_config(settings, text, image, console.file(), {.paths = paths});
-    return {image.bytes(), console.text(), accepted};
-}
+// The records both paths must agree on: the console lines, in order. With
+// explanations on, the reference path hands token characters over one by one
+// and so knows no place for a value's warning or note; the explanations are
+// not compared.
+bool same_console(const Messages& a, const Messages& b) { return console_of(a) == console_of(b); }
 
 }  // namespace
 
@@ -121,23 +101,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t length = size - 1;
     if (length > kLoadLimit) length = kLoadLimit;  // loading refuses larger files
 
-    LoadBuffer buffer;
-    fill_load_buffer(buffer, data + 1, length, static_cast<std::uint32_t>(length));
-    blank_comments(buffer.bytes.data(), kLoadLimit);
-    const TextView text{buffer.bytes.data(), buffer.file_size};
+    // The characters as the compilation hands them to the scan.
+    Bytes chars(length + 1, 0);
+    text_mode(data + 1, length, chars.data());
+    blank_comments(chars.data(), chars.size());
+    const TextView text{chars.data(), static_cast<std::uint32_t>(length)};
 
-    const Scanned fast = scan(text, control, ScanPaths::fast);
     const Scanned reference = scan(text, control, ScanPaths::reference);
-    require(fast.events == reference.events, "both paths raise the same events");
-    require(fast.console == reference.console, "both paths print the same traces");
-    require(fast.result.syntax_ok == reference.result.syntax_ok && fast.result.stopped == reference.result.stopped,
-            "both paths give the same verdict");
+    for (const ScanPaths paths : {ScanPaths::fast, ScanPaths::scalar}) {
+        const Scanned fast = scan(text, control, paths);
+        require(fast.events == reference.events, "the paths raise the same events");
+        require(fast.console == reference.console, "the paths print the same traces");
+        require(fast.result.syntax_ok == reference.result.syntax_ok && fast.result.stopped == reference.result.stopped,
+                "the paths give the same verdict");
+    }
 
     const ImageSettings settings = settings_from(control);
-    const CompiledImage fast_image = compile(settings, text, ScanPaths::fast);
-    const CompiledImage reference_image = compile(settings, text, ScanPaths::reference);
-    require(fast_image.image == reference_image.image, "both paths compile the same image");
-    require(fast_image.console == reference_image.console, "both paths compile with the same messages");
-    require(fast_image.accepted == reference_image.accepted, "both paths accept the same texts");
+    for (const bool explain : {false, true}) {
+        const CompiledText reference_image =
+            compile_text(settings, data + 1, length, {.paths = ScanPaths::reference, .explain = explain});
+        for (const ScanPaths paths : {ScanPaths::fast, ScanPaths::scalar}) {
+            const CompiledText fast_image =
+                compile_text(settings, data + 1, length, {.paths = paths, .explain = explain});
+            require(fast_image.image == reference_image.image, "the paths compile the same image");
+            require(same_console(fast_image.messages, reference_image.messages),
+                    "the paths compile with the same messages");
+            require(fast_image.accepted == reference_image.accepted, "the paths accept the same texts");
+        }
+    }
     return 0;
 }

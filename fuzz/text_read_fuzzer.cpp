@@ -1,12 +1,12 @@
-// Reading a file: the large reads that go straight into the destination (and
-// text mode's CR LF collapsed there) against the character-at-a-time reference,
-// in text and in binary mode, with the file's bytes from the input.
+// Reading a text file: the one-pass text mode against the character-at-a-time
+// reference reader, the map from characters back to bytes, and loading, which
+// gives the file's bytes unchanged.
 //
-// Input: a control byte (its low bits pick the size of the pieces read), then the
-// file's bytes.
+// Input: the file's bytes.
 //
-// Checks: every way of reading gives the same characters; binary mode gives the
-// bytes unchanged; no read fails.
+// Checks: text mode delivers what the reference delivers, on vectors and
+// scalar, into another buffer and in place; every character maps back to the
+// byte it came from; loading gives every byte as stored.
 
 #include <unistd.h>
 
@@ -15,11 +15,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <vector>
 
-#include "io/file.h"
+#include "base/diagnostics.h"
+#include "base/text_mode.h"
+#include "io/load.h"
 #include "round_trip.h"
+#include "support/text_reader.h"
 
 namespace {
 
@@ -39,27 +41,11 @@ void remove_file() {
     if (!file_path().empty()) fs::remove_all(file_path().parent_path(), error);
 }
 
-Chars one_at_a_time(FileMode mode) {
-    InputFile in;
-    require(in.open(file_path().c_str(), mode), "the file opens");
+Chars one_at_a_time(const std::uint8_t* data, std::size_t size) {
+    test::TextReader reader(data, size);
     Chars chars;
-    for (int c = in.get(); c >= 0; c = in.get()) chars.push_back(static_cast<std::uint8_t>(c));
-    require(!in.read_failed(), "no read fails");
-    return chars;
-}
-
-Chars in_pieces(FileMode mode, std::size_t piece) {
-    InputFile in;
-    require(in.open(file_path().c_str(), mode), "the file opens");
-    Chars chars;
-    Chars buffer(piece);
-    for (;;) {
-        const std::size_t got = in.read(buffer.data(), piece);
-        chars.insert(chars.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
-        if (got < piece) break;
-    }
-    require(in.get() == -1, "the end stays the end");
-    require(!in.read_failed(), "no read fails");
+    for (int c = reader.get(); c >= 0; c = reader.get()) chars.push_back(static_cast<std::uint8_t>(c));
+    require(reader.get() == -1, "the end stays the end");
     return chars;
 }
 
@@ -74,26 +60,40 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
-    // Pieces around the block size, where a large read may end on a CR.
-    static constexpr std::size_t kPieces[] = {1,
-                                              7,
-                                              InputFile::kBlockSize - 1,
-                                              InputFile::kBlockSize,
-                                              InputFile::kBlockSize + 1,
-                                              2 * InputFile::kBlockSize,
-                                              20480,
-                                              65536};
-    const std::size_t piece = kPieces[data[0] % (sizeof kPieces / sizeof kPieces[0])];
+    const Chars reference = one_at_a_time(data, size);
+    Chars chars(size);
+    chars.resize(text_mode(data, size, chars.data()));
+    require(chars == reference, "text mode delivers what reading one character at a time delivers");
+    {
+        Chars scalar(size);
+        scalar.resize(text_mode_scalar(data, size, scalar.data()));
+        require(scalar == reference, "the scalar text mode delivers the same");
+        // Exactly the input's bytes, so that a read or write past them is caught.
+        Chars in_place(data, data + size);
+        in_place.resize(text_mode(in_place.data(), in_place.size(), in_place.data()));
+        require(in_place == reference, "text mode in place delivers the same");
+    }
+
+    // Each character's byte: itself, or the CR of the CR LF it stands for; the
+    // end of the characters is where the text ends in the file.
+    const OffsetMap map(collapsed_line_ends(data, size));
+    for (std::size_t k = 0; k < chars.size(); ++k) {
+        const std::uint64_t at = map.file_offset(static_cast<std::int64_t>(k));
+        require(at < size, "a character maps into the file");
+        const bool pair = data[at] == 0x0D && at + 1 < size && data[at + 1] == 0x0A;
+        require(data[at] == chars[k] || (chars[k] == 0x0A && pair), "a character maps to its own byte");
+    }
+    const std::uint64_t end = map.file_offset(static_cast<std::int64_t>(chars.size()));
+    require(end == size || data[end] == kTextEnd, "the end of the text maps to its 0x1A or the file's end");
+
+    if (size > kLoadLimit) return 0;
     {
         std::ofstream out(file_path(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    const Chars reference = one_at_a_time(FileMode::text);
-    require(in_pieces(FileMode::text, piece) == reference, "text mode reads the same in pieces");
-    require(in_pieces(FileMode::text, 20480) == reference, "text mode reads the same at once");
-    const Chars bytes(data + 1, data + size);
-    require(one_at_a_time(FileMode::binary) == bytes, "binary mode gives every byte");
-    require(in_pieces(FileMode::binary, piece) == bytes, "binary mode gives every byte in pieces");
+    Chars buffer(kLoadLimit);
+    const Loaded loaded = load(file_path().c_str(), buffer);
+    require(loaded.failure == LoadFailure::none && loaded.file_size == size, "the file loads whole");
+    require(Chars(loaded.bytes.begin(), loaded.bytes.end()) == Chars(data, data + size), "loading gives every byte");
     return 0;
 }

@@ -1,33 +1,23 @@
 #pragma once
-// The one place where the core's findings become orvane_diagnostic values.
-// The core tells its findings as console lines (the traces) and explanations;
-// here both are caught in memory, never on a stream of the process, and read
-// back: each explanation is one diagnostic, and the trace before it gives its
-// check number.
+// The one place where the core's records become orvane_diagnostic values:
+// each explanation is one diagnostic, in the order the records hold them. The
+// console lines (the traces and the value errors as the command prints them)
+// are the command's words for scripts and are not handed on; each trace's
+// explanation carries its check number instead.
 
-#include <cstdint>
-#include <vector>
-
-#include "api/text_input.h"
-#include "base/byte_sink.h"
-#include "config/compile.h"
-#include "image/dump.h"
+#include "base/diagnostics.h"
 #include "orvane.h"
 
 namespace orvane::api {
 
 struct Reporter {
-    orvane_diagnostic_fn fn;  // null: no diagnostics are made at all
+    orvane_diagnostic_fn fn;  // null: no explanations are made at all
     void* context;
+
+    bool on() const { return fn != nullptr; }
 };
 
-// The compilation of `text`, its diagnostics handed to `reporter`. Gives whether
-// the text was accepted.
-bool compile_reported(const ImageSettings& settings, TextInput& text, MemorySink& image, const Reporter& reporter);
-
-// The dump of `image`, whose bytes are followed by zeros as loading leaves them.
-// Gives false when the header is refused; `text` is then empty.
-bool dump_reported(ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID, std::vector<std::uint8_t>& text,
-                   const Reporter& reporter);
+// Hands every explanation of `messages` to the reporter.
+void report(const Messages& messages, const Reporter& reporter);
 
 }  // namespace orvane::api

@@ -1,22 +1,26 @@
 // The C face of the converter: argument checks, the command's limits, and the
-// bytes handed out. Nothing here prints, opens a file or keeps state; every
-// failure, an allocation's included, comes back as a status.
+// bytes handed out, over the same compile and dump stages the command runs.
+// Nothing here prints, opens a file or keeps state; every failure, an
+// allocation's included, comes back as a status.
 
 #include "orvane.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include "api/diagnostics_adapter.h"
-#include "api/text_input.h"
 #include "base/limits.h"
+#include "base/verdict.h"
+#include "config/compile.h"
+#include "image/dump.h"
+#include "image/explain.h"
 #include "image/layout.h"
-#include "io/load.h"
 #include "version.h"
 
 namespace {
+
+using orvane::api::Reporter;
 
 constexpr orvane_bytes kNoBytes{nullptr, 0};
 
@@ -30,36 +34,55 @@ orvane_status give(const std::uint8_t* data, std::size_t size, orvane_bytes* out
     return ORVANE_OK;
 }
 
-// A conversion's own checks, in the order the status list gives them.
+// The checks every call makes first; the output is empty from here on.
 orvane_status check(const orvane_settings* s, const void* input, std::size_t size, orvane_bytes* out) {
     if (out != nullptr) *out = kNoBytes;
     if (s == nullptr || out == nullptr || (input == nullptr && size != 0)) return ORVANE_BAD_ARGUMENT;
     return ORVANE_OK;
 }
 
+orvane_status status_of(orvane::Verdict verdict) {
+    switch (verdict) {
+        case orvane::Verdict::accepted: return ORVANE_OK;
+        case orvane::Verdict::refused: return ORVANE_REFUSED;
+        case orvane::Verdict::too_large: return ORVANE_TOO_LARGE;
+    }
+    return ORVANE_REFUSED;
+}
+
 orvane_status compile(const orvane_settings& s, const void* text, std::size_t size, orvane_bytes* image,
-                      const orvane::api::Reporter& reporter) {
+                      const Reporter& reporter) {
     if (s.shift_count > orvane::kMaxShiftBytes) return ORVANE_BAD_ARGUMENT;
     if (size > orvane::kLoadLimit) return ORVANE_TOO_LARGE;
-    orvane::api::TextInput input(static_cast<const std::uint8_t*>(text), static_cast<std::uint32_t>(size));
-    orvane::MemorySink bytes(s.shift_count + 2 * orvane::kWordSize + orvane::kWordSize * input.length());
-    if (!orvane::api::compile_reported({s.header_id, s.shift_count, s.fill}, input, bytes, reporter)) {
-        return ORVANE_REFUSED;
-    }
-    return give(bytes.bytes().data(), bytes.bytes().size(), image);
+    const orvane::ImageSettings settings{s.header_id, s.shift_count, s.fill};
+    const std::size_t capacity = orvane::image_capacity(settings, size);
+    // Not cleared first: the compilation writes every byte it hands on.
+    const std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[capacity]);
+    const orvane::Compiled compiled = orvane::compile(settings, {static_cast<const std::uint8_t*>(text), size},
+                                                      {bytes.get(), capacity}, {.explain = reporter.on()});
+    orvane::api::report(compiled.messages, reporter);
+    const orvane_status status = status_of(compiled.verdict);
+    return status == ORVANE_OK ? give(bytes.get(), compiled.size, image) : status;
 }
 
 orvane_status dump(const orvane_settings& s, const void* image, std::size_t size, orvane_bytes* text,
-                   const orvane::api::Reporter& reporter) {
+                   const Reporter& reporter) {
     if (size > orvane::kLoadLimit) return ORVANE_TOO_LARGE;
-    // Followed by zeros, as the load buffer is, so a short image's header reads as the command reads it.
-    const auto loaded = std::make_unique<orvane::LoadBuffer>();
-    if (size != 0) std::memcpy(loaded->bytes.data(), image, size);
-    std::vector<std::uint8_t> lines;
-    if (!orvane::api::dump_reported({loaded->bytes.data(), size}, s.shift_count, s.header_id, lines, reporter)) {
-        return ORVANE_REFUSED;
+    const orvane::ImageView view{static_cast<const std::uint8_t*>(image), size};
+    // The command tells of a ragged image as it loads it, before the dump.
+    if (reporter.on() && !orvane::is_entry_aligned(size)) {
+        orvane::Messages alignment;
+        orvane::Diagnostics log(alignment, true);
+        orvane::explain_alignment(log, view, s.shift_count, s.header_id);
+        orvane::api::report(alignment, reporter);
     }
-    return give(lines.data(), lines.size(), text);
+    const std::size_t capacity = orvane::dump_capacity(view, s.shift_count);
+    const std::unique_ptr<std::uint8_t[]> lines(new std::uint8_t[capacity]);
+    const orvane::Dumped dumped =
+        orvane::dump({s.header_id, s.shift_count}, view, {lines.get(), capacity}, reporter.on());
+    orvane::api::report(dumped.messages, reporter);
+    const orvane_status status = status_of(dumped.verdict);
+    return status == ORVANE_OK ? give(lines.get(), dumped.size, text) : status;
 }
 
 }  // namespace

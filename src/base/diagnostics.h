@@ -1,14 +1,15 @@
 #pragma once
-// Explanations for people, on standard error: "FILE:LINE:COLUMN: error: ..." with
-// the source line and a caret under the column, the form editors and CI
-// annotations jump to. Standard output stays the console that scripts read:
-// nothing here writes to it, and it is flushed before every explanation, so an
-// explanation follows the console line it explains also when both streams go to
-// one file. A Diagnostics without an error stream is off and prints nothing.
+// A run's messages as records, in the order they were made: the console lines
+// that scripts read, byte for byte, and the explanations for people. The
+// command prints them (console lines on standard output, explanations on
+// standard error in the "FILE:LINE:COLUMN: error: ..." form); the library
+// hands the same records to its callers. Nothing here prints.
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 #if defined(__GNUC__) || defined(__clang__)
@@ -19,7 +20,7 @@
 
 namespace orvane {
 
-enum class Severity { error, warning, note };
+enum class Severity : std::uint8_t { error, warning, note };
 
 // A line and a column, both from 1; the column counts bytes.
 struct Place {
@@ -39,53 +40,106 @@ struct CharName {
 };
 CharName name_char(std::uint8_t c);
 
-// What failed on a file, for the host's reason.
-enum class FileStep { open, read, write };
-// The reason given for a name that exists but is no regular file (a FIFO, a
-// device): the host has none, since nothing failed.
-inline constexpr int kNotARegularFile = 0;
-// The reason given for a file that ended before the length it had when it was
-// opened: it shrank while it was read, which is no error of the host either.
-inline constexpr int kFileShrank = -1;
+// What a record is about. A console line is printed as it is; an explanation
+// names a place of the input (line, column, byte), the input as a whole, another
+// file, or the command line.
+enum class Subject : std::uint8_t { console, place, input, file, command_line };
 
+struct Message {
+    Subject subject = Subject::console;
+    Severity severity = Severity::error;
+    int trace = -1;            // the check whose failure this reports, or -1
+    std::uint32_t line = 0;    // Subject::place: from 1; 0 otherwise
+    std::uint32_t column = 0;  // Subject::place: from 1, in bytes; 0 otherwise
+    // A text: the byte of the file as given, before CR LF collapses to LF. An
+    // image: the byte of the image the message is about (0 for the image as a whole).
+    std::uint64_t offset = 0;
+    std::string file;  // Subject::file: the file's name
+    std::string text;  // a console line's bytes, or an explanation's words without a line end
+};
+
+using Messages = std::vector<Message>;
+
+// Maps positions of the characters a text delivers back to bytes of the file.
+class OffsetMap {
+public:
+    OffsetMap() = default;
+    // Where each CR LF collapsed, as the position of its LF in the characters.
+    explicit OffsetMap(std::vector<std::uint32_t> collapsed_at) : collapsed_at_(std::move(collapsed_at)) {}
+    std::uint64_t file_offset(std::int64_t position) const;
+
+private:
+    std::vector<std::uint32_t> collapsed_at_;
+};
+
+// Collects a run's records. Console lines are always kept; explanations only
+// when they were asked for.
 class Diagnostics {
 public:
-    // `errors` null: explanations are off.
-    Diagnostics(std::FILE* console, std::FILE* errors) : console_(console), errors_(errors) {}
+    Diagnostics(Messages& out, bool explain) : out_(out), explain_(explain) {}
 
-    bool on() const { return errors_ != nullptr; }
+    bool on() const { return explain_; }
 
-    // The input as named on the command line, and its characters as loaded
-    // (before comments are blanked, so the source lines show them); copied.
-    void set_source(const char* name, const std::uint8_t* text, std::uint32_t length);
-    const char* source_name() const { return name_; }
+    // A console line, exactly as printf would print it.
+    void console(const char* format, ...) ORVANE_PRINTF(2, 3);
+
+    // The input's characters as delivered (before comments are blanked, so the
+    // explanations can name them), copied, and where they stand in the file.
+    void set_source(const std::uint8_t* text, std::uint32_t length, OffsetMap offsets = {});
     std::uint32_t source_length() const { return static_cast<std::uint32_t>(source_.size()); }
     // The position of a '#' on the line of `position` and before it, or -1.
     std::int64_t comment_before(std::int64_t position) const;
     Place place(std::int64_t position) const { return place_of(source_.data(), source_length(), position); }
 
-    // "FILE:LINE:COLUMN: severity: ..." about a position of the input, then its
-    // source line and a caret.
+    // Records made from here on report the failure of check `number` (-1: none).
+    void set_trace(int number) { trace_ = number; }
+
+    // About a position of the input.
     void at(Severity severity, std::int64_t position, const char* format, ...) ORVANE_PRINTF(4, 5);
-    // "NAME: severity: ..." about a file as a whole.
+    // About the input as a whole; `offset` is the byte of an image it is about.
+    void about_input(Severity severity, std::uint64_t offset, const char* format, ...) ORVANE_PRINTF(4, 5);
+    // About another file, by its name.
     void about(Severity severity, const char* name, const char* format, ...) ORVANE_PRINTF(4, 5);
-    // "severity: ..." about the command line.
+    // About the command line.
     void general(Severity severity, const char* format, ...) ORVANE_PRINTF(3, 4);
 
 private:
-    void begin();
-    void message_line(const char* format, std::va_list args);
-    void source_line(std::int64_t position);
+    Message& add(Subject subject, Severity severity, const char* format, std::va_list args);
+
+    Messages& out_;
+    bool explain_;
+    int trace_ = -1;
+    std::vector<std::uint8_t> source_;
+    OffsetMap offsets_;
+};
+
+// Prints records as the command shows them: console lines on `console` as
+// they are; explanations, when `errors` is given, on it as "FILE:LINE:COLUMN:
+// severity: ..." with the source line and a caret, "NAME: severity: ..." or
+// "severity: ...". The console is flushed before each explanation, so an
+// explanation follows the console line it explains also when both streams go
+// to one file.
+class Printer {
+public:
+    Printer(std::FILE* console, std::FILE* errors) : console_(console), errors_(errors) {}
+
+    bool explaining() const { return errors_ != nullptr; }
+
+    // The input as named on the command line, and the characters its places
+    // count in (before comments are blanked); copied.
+    void set_source(const char* name, const std::uint8_t* text, std::uint32_t length);
+    void set_name(const char* name) { name_ = name; }
+
+    void print(const Message& message);
+    void print(const Messages& messages);
+
+private:
+    void source_line(std::uint32_t line, std::uint32_t column);
 
     std::FILE* console_;
     std::FILE* errors_;
     const char* name_ = "";
     std::vector<std::uint8_t> source_;
 };
-
-// The host's reason why `step` failed on the file `name`, with the errno value
-// taken right after the failing call (or kNotARegularFile). Does nothing when
-// `explain` is null or off.
-void explain_file_failure(Diagnostics* explain, const char* name, FileStep step, int error_number);
 
 }  // namespace orvane

@@ -2,14 +2,7 @@
 
 #include <cstddef>
 #include <memory>
-#include <vector>
 
-#include "base/byte_sink.h"
-#include "base/diagnostics.h"
-#include "base/limits.h"
-#include "image/explain.h"
-#include "image/layout.h"
-#include "io/file.h"
 #include "io/publish.h"
 
 namespace orvane {
@@ -18,18 +11,18 @@ namespace {
 constexpr int kFailed = -1;
 
 // Where a run's file failures are told: the console line, then the host's
-// reason when explanations are on.
+// reason when explaining.
 struct Report {
     std::FILE* console;
-    Diagnostics* explain;
+    Printer& printer;
 
     void cannot_open(const char* name, const Publication& publication) const {
         std::fprintf(console, "The %s file can't open.\n", name);
-        explain_file_failure(explain, name, FileStep::open, publication.error());
+        explain_file_failure(printer, name, FileStep::open, {FileReason::Kind::host, publication.error()});
     }
     void cannot_write(const char* name, const Publication& publication) const {
         std::fprintf(console, "The %s file can't write.\n", name);
-        explain_file_failure(explain, name, FileStep::write, publication.error());
+        explain_file_failure(printer, name, FileStep::write, {FileReason::Kind::host, publication.error()});
     }
 };
 
@@ -42,62 +35,60 @@ bool commit(Publication& publication, const char* name, const std::uint8_t* byte
 }
 
 // Opens and publishes in one go, for an output made before it is opened.
-bool publish(const char* name, const std::vector<std::uint8_t>& bytes, const Report& report) {
+bool publish(const char* name, const std::uint8_t* bytes, std::size_t size, const Report& report) {
     Publication output;
     if (!output.open(name)) {
         report.cannot_open(name, output);
         return false;
     }
-    return commit(output, name, bytes.data(), bytes.size(), report);
-}
-
-// Room for the whole image: the shift bytes, the header ID, at most one word per
-// character of text (every value ends at a "," or "]" of its own) and the end marker.
-std::size_t image_capacity(const CompileRequest& request) {
-    const std::size_t characters = request.text.size < kLoadLimit ? request.text.size : kLoadLimit;
-    return request.settings.offset_u32 + 2 * kWordSize + kWordSize * characters;
+    return commit(output, name, bytes, size, report);
 }
 
 }  // namespace
 
-int run_compile(const CompileRequest& request, std::FILE* console, Diagnostics* explain) {
-    const Report report{console, explain};
+void explain_file_failure(Printer& printer, const char* name, FileStep step, FileReason reason) {
+    if (!printer.explaining()) return;
+    Messages messages;
+    Diagnostics log(messages, true);
+    const char* done = step == FileStep::open ? "opened" : step == FileStep::read ? "read" : "written";
+    log.about(Severity::error, name, "the file can't be %s: %s", done, reason_words(reason));
+    printer.print(messages);
+}
+
+int run_compile(const CompileRequest& request, std::FILE* console, Printer& printer) {
+    const Report report{console, printer};
     // Made before the scan, so that its failure comes before any trace.
     Publication temp;
     if (!temp.open(kTempImageName)) {
         report.cannot_open(kTempImageName, temp);
         return kFailed;
     }
-    MemorySink image(image_capacity(request));
-    const bool accepted = compile_config(request.settings, request.text, image, console, {.explain = explain});
-    if (!commit(temp, kTempImageName, image.bytes().data(), image.bytes().size(), report)) return kFailed;
-    if (!accepted) return kFailed;
+    // Not cleared first: the compilation writes every byte it hands on.
+    const std::size_t capacity = image_capacity(request.settings, request.text.size());
+    const std::unique_ptr<std::uint8_t[]> image(new std::uint8_t[capacity]);
+    const Compiled compiled =
+        compile(request.settings, request.text, {image.get(), capacity}, {.explain = printer.explaining()});
+    printer.print(compiled.messages);
+    if (!commit(temp, kTempImageName, image.get(), compiled.size, report)) return kFailed;
+    if (compiled.verdict != Verdict::accepted) return kFailed;
     // An output that is the temporary image itself already holds the image.
     if (!same_file(request.output_filename, kTempImageName) &&
-        !publish(request.output_filename, image.bytes(), report)) {
+        !publish(request.output_filename, image.get(), compiled.size, report)) {
         return kFailed;
     }
     std::fputs("\nOkay!!\n", console);
     return 0;
 }
 
-int run_dump(const DumpRequest& request, std::FILE* console, Diagnostics* explain) {
-    const Report report{console, explain};
-    if (!header_accepted(request.image, request.offset_u32, request.header_ID)) {
-        std::fputs("It isn't an binary autoload file.\n", console);
-        explain_header_mismatch(explain, request.image, request.header_ID);
-        return kFailed;
-    }
-    warn_unchecked_header(explain, request.image, request.offset_u32, request.header_ID);
-    Publication output;
-    if (!output.open(request.output_filename)) {
-        report.cannot_open(request.output_filename, output);
-        return kFailed;
-    }
+int run_dump(const DumpRequest& request, std::FILE* console, Printer& printer) {
+    const Report report{console, printer};
     // Not cleared first: the dump writes every byte it hands on.
-    const std::unique_ptr<std::uint8_t[]> text(new std::uint8_t[dump_capacity(request.image, request.offset_u32)]);
-    const std::size_t length = dump_into(request.image, request.offset_u32, text.get());
-    if (!commit(output, request.output_filename, text.get(), length, report)) return kFailed;
+    const std::size_t capacity = dump_capacity(request.image, request.settings.offset_u32);
+    const std::unique_ptr<std::uint8_t[]> text(new std::uint8_t[capacity]);
+    const Dumped dumped = dump(request.settings, request.image, {text.get(), capacity}, printer.explaining());
+    printer.print(dumped.messages);
+    if (dumped.verdict != Verdict::accepted) return kFailed;
+    if (!publish(request.output_filename, text.get(), dumped.size, report)) return kFailed;
     std::fputs("\nOkay!!\n", console);
     return 0;
 }

@@ -1,40 +1,44 @@
 #pragma once
-// The run of one direction after loading: the translator in memory, then its
-// bytes published whole ("tmp.1st" and the output of a text-to-image run, the
-// output of a dump) and the "Okay" line once the output is in place.
+// The run of one direction after loading: the translation stage in memory,
+// then its bytes published whole ("tmp.1st" and the output of a text-to-image
+// run, the output of a dump) and the "Okay" line once the output is in place.
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
+#include "base/diagnostics.h"
 #include "config/compile.h"
 #include "image/dump.h"
+#include "io/file.h"
 
 namespace orvane {
 
-class Diagnostics;
-
 inline constexpr const char* kTempImageName = "tmp.1st";
+
+// What failed on a file, for the host's reason.
+enum class FileStep : std::uint8_t { open, read, write };
+
+// The host's reason why `step` failed on the file `name`, when explaining.
+void explain_file_failure(Printer& printer, const char* name, FileStep step, FileReason reason);
 
 struct CompileRequest {
     ImageSettings settings;
-    TextView text;
+    std::span<const std::uint8_t> text;  // the file's bytes as stored
     const char* output_filename;
 };
 
 // Config text to image: "tmp.1st" on every run that gets this far, the output
-// only for an accepted text. Explained on `explain` when that is given. Gives the
-// exit status.
-int run_compile(const CompileRequest& request, std::FILE* console, Diagnostics* explain = nullptr);
+// only for an accepted text. Gives the exit status.
+int run_compile(const CompileRequest& request, std::FILE* console, Printer& printer);
 
 struct DumpRequest {
+    DumpSettings settings;
     ImageView image;
-    std::uint32_t offset_u32;
-    std::uint32_t header_ID;
     const char* output_filename;
 };
 
-// Image to config text: header check, output, "\nOkay!!\n". Explained on
-// `explain` when that is given. Gives the exit status.
-int run_dump(const DumpRequest& request, std::FILE* console, Diagnostics* explain = nullptr);
+// Image to config text: header check, output, "\nOkay!!\n". Gives the exit status.
+int run_dump(const DumpRequest& request, std::FILE* console, Printer& printer);
 
 }  // namespace orvane

@@ -1,14 +1,14 @@
 #include "cli/driver.h"
 
-#include <cerrno>
+#include <cinttypes>
 #include <vector>
 
 #include "base/diagnostics.h"
+#include "base/text_mode.h"
 #include "cli/convert.h"
 #include "cli/explain_channel.h"
 #include "cli/option_values.h"
-#include "cli/options.h"
-#include "config/comments.h"
+#include "cli/option_words.h"
 #include "image/explain.h"
 #include "image/layout.h"
 #include "version.h"
@@ -37,17 +37,32 @@ void print_usage(const char* program, std::FILE* console) {
     for (const char* line : kUsageLines) std::fprintf(console, line, program);
 }
 
+// What differs between the two directions, chosen once.
+struct DirectionWords {
+    Option input;
+    const char* tag;  // the input option word, as the load failure lines name it
+    Option output;
+    const char* default_output;
+};
+
+constexpr DirectionWords kImageToText = {Option::ib, "-ib", Option::of, kDefaultTextName};
+constexpr DirectionWords kTextToImage = {Option::if_, "-if", Option::ob, kDefaultImageName};
+
+const DirectionWords& words_of(Direction direction) {
+    return direction == Direction::image_to_text ? kImageToText : kTextToImage;
+}
+
 // Chooses the direction and the input; in text-to-image also the fill value and
 // the shift-count limit of the writer. Gives false when the run must end.
-bool choose_direction(Arguments args, RunSettings& settings, std::FILE* console) {
+bool choose_direction(Arguments args, const OptionPositions& options, RunSettings& settings, std::FILE* console) {
     const char* input = nullptr;
-    const int image_at = option_lookup(args.argc, args.argv, "-ib");
+    const int image_at = options[Option::ib];
     if (image_at != 0) {
         settings.direction = Direction::image_to_text;
         settings.input_index = image_at;
         return value_after(args, image_at, "-ib", input, console) == Taken::taken;
     }
-    const int text_at = option_lookup(args.argc, args.argv, "-if");
+    const int text_at = options[Option::if_];
     if (text_at == 0) {
         std::fprintf(console, "please input a file. \\>%s -if cfg.txt \n", args.argv[0]);
         std::fprintf(console, "please input a file. \\>%s -ib autoload.bin \n", args.argv[0]);
@@ -57,7 +72,7 @@ bool choose_direction(Arguments args, RunSettings& settings, std::FILE* console)
     settings.input_index = text_at;
     if (value_after(args, text_at, "-if", input, console) != Taken::taken) return false;
     std::uint32_t tmp_u32 = 0;
-    const Taken fill = take_number(args, kFillOption, tmp_u32, console);
+    const Taken fill = take_number(args, options[Option::fdb], kFillOption, tmp_u32, console);
     if (fill == Taken::failed) return false;
     if (fill == Taken::taken) {
         if (tmp_u32 > kMaxFillValue) {
@@ -73,55 +88,81 @@ bool choose_direction(Arguments args, RunSettings& settings, std::FILE* console)
     return true;
 }
 
-bool load_input(Arguments args, RunState& state, std::FILE* console, Diagnostics& explain) {
-    const bool image = state.settings.direction == Direction::image_to_text;
-    const char* name = args.argv[state.settings.input_index + 1];
-    const char* tag = image ? "-ib" : "-if";
-    const LoadResult loaded = load_file(name, image ? FileMode::binary : FileMode::text, state.load, console);
-    const int reason = errno;
-    switch (loaded) {
-        case LoadResult::loaded: break;
-        case LoadResult::cannot_open:
-            std::fprintf(console, "%s:The %s file can't open.\n", tag, name);
-            explain_file_failure(&explain, name, FileStep::open, reason);
-            return false;
-        case LoadResult::cannot_read:
-            std::fprintf(console, "%s:The %s file can't read.\n", tag, name);
-            explain_file_failure(&explain, name, FileStep::read, reason);
-            return false;
-        case LoadResult::too_large: return false;
+// The size line, and what went wrong. Gives false when the run must end.
+bool load_input(Arguments args, RunState& state, std::FILE* console, Printer& printer) {
+    const RunSettings& settings = state.settings;
+    const DirectionWords& words = words_of(settings.direction);
+    const char* name = args.argv[settings.input_index + 1];
+    state.loaded = load(name, state.buffer);
+    const Loaded& loaded = state.loaded;
+    if (loaded.failure == LoadFailure::cannot_open) {
+        std::fprintf(console, "%s:The %s file can't open.\n", words.tag, name);
+        explain_file_failure(printer, name, FileStep::open, loaded.reason);
+        return false;
     }
-    explain.set_source(name, state.load.bytes.data(), state.load.loaded);
-    if (image && !is_entry_aligned(state.load.file_size)) {
+    std::fprintf(console, "file size = %" PRIu64 " bytes\n", loaded.file_size);
+    switch (loaded.failure) {
+        case LoadFailure::none: break;
+        case LoadFailure::too_large:
+            std::fprintf(console, "Max file buffer size is = %d bytes!\n", static_cast<int>(kLoadLimit));
+            return false;
+        case LoadFailure::cannot_read:
+        case LoadFailure::cannot_open:
+            std::fprintf(console, "%s:The %s file can't read.\n", words.tag, name);
+            explain_file_failure(printer, name, FileStep::read, loaded.reason);
+            return false;
+    }
+    printer.set_name(name);
+    if (settings.direction == Direction::text_to_image) {
+        // The places of explanations count in the characters as text mode
+        // delivers them, comments still in them.
+        if (printer.explaining()) {
+            std::vector<std::uint8_t> chars(loaded.bytes.size());
+            const std::size_t count = text_mode(loaded.bytes.data(), loaded.bytes.size(), chars.data());
+            printer.set_source(name, chars.data(), static_cast<std::uint32_t>(count));
+        }
+        return true;
+    }
+    if (!is_entry_aligned(loaded.file_size)) {
         std::fprintf(console, "The %s file size is not aligned to 8 bytes.\n", name);
-        explain_alignment(&explain, {state.load.bytes.data(), state.load.file_size}, state.settings.offset_u32,
-                          state.settings.header_ID);
+        Messages messages;
+        Diagnostics log(messages, printer.explaining());
+        explain_alignment(log, {loaded.bytes.data(), loaded.bytes.size()}, settings.offset_u32, settings.header_ID);
+        printer.print(messages);
     }
-    if (!image) blank_comments(state.load.bytes.data(), kLoadLimit);
     return true;
 }
 
-bool choose_output(Arguments args, RunSettings& settings, std::FILE* console) {
-    const bool image = settings.direction == Direction::image_to_text;
-    settings.output_filename = image ? kDefaultTextName : kDefaultImageName;
-    return take_value(args, image ? "-of" : "-ob", settings.output_filename, console) != Taken::failed;
+bool choose_output(Arguments args, const OptionPositions& options, RunSettings& settings, std::FILE* console) {
+    const DirectionWords& words = words_of(settings.direction);
+    settings.output_filename = words.default_output;
+    return value_after(args, options[words.output], word_of(words.output), settings.output_filename, console) !=
+           Taken::failed;
 }
 
-int translate(const RunState& state, std::FILE* console, Diagnostics& explain) {
-    Diagnostics* const explained = explain.on() ? &explain : nullptr;
+int translate(const RunState& state, std::FILE* console, Printer& printer) {
     const RunSettings& settings = state.settings;
     if (settings.direction == Direction::image_to_text) {
-        const DumpRequest dump{{state.load.bytes.data(), state.load.file_size},
-                               settings.offset_u32,
-                               settings.header_ID,
-                               settings.output_filename};
-        return run_dump(dump, console, explained);
+        return run_dump({{settings.header_ID, settings.offset_u32},
+                         {state.loaded.bytes.data(), state.loaded.bytes.size()},
+                         settings.output_filename},
+                        console, printer);
     }
-    const CompileRequest compile{
-        {settings.header_ID, settings.offset_u32, static_cast<std::uint8_t>(settings.fill_value & 0xFF)},
-        {state.load.bytes.data(), state.load.file_size},
-        settings.output_filename};
-    return run_compile(compile, console, explained);
+    return run_compile(
+        {{settings.header_ID, settings.offset_u32, static_cast<std::uint8_t>(settings.fill_value & 0xFF)},
+         state.loaded.bytes,
+         settings.output_filename},
+        console, printer);
+}
+
+// The explanations about the command line itself.
+template <typename Warn>
+void explain_words(Printer& printer, Warn warn) {
+    if (!printer.explaining()) return;
+    Messages messages;
+    Diagnostics log(messages, true);
+    warn(log);
+    printer.print(messages);
 }
 
 }  // namespace
@@ -129,21 +170,28 @@ int translate(const RunState& state, std::FILE* console, Diagnostics& explain) {
 int run_command(int argc, const char* const* argv, RunState& state, std::FILE* console, std::FILE* errors) {
     std::vector<const char*> kept;
     const Arguments args = without_explain_words(argc, argv, kept);
-    Diagnostics explain(console, explanations_wanted(argc, argv, errors) ? errors : nullptr);
+    Printer printer(console, explanations_wanted(argc, argv, errors) ? errors : nullptr);
     std::fprintf(console, "\nOrvane Version: [%s]\n\n", kVersionText);
     if (args.argc < 3) {
         print_usage(args.argc > 0 && args.argv[0] != nullptr ? args.argv[0] : "", console);
         return kFailed;
     }
-    warn_unknown_words(args, explain);
-    if (take_number(args, kOffsetOption, state.settings.offset_u32, console) == Taken::failed) return kFailed;
-    if (take_number(args, kHeaderOption, state.settings.header_ID, console) == Taken::failed) return kFailed;
-    if (!choose_direction(args, state.settings, console)) return kFailed;
-    if (!load_input(args, state, console, explain)) return kFailed;
-    if (!choose_output(args, state.settings, console)) return kFailed;
-    warn_output_is_input(args.argv[state.settings.input_index + 1], state.settings.output_filename,
-                         state.settings.direction, explain);
-    return translate(state, console, explain);
+    const OptionPositions options = find_options(args);
+    explain_words(printer, [&](Diagnostics& log) { warn_unknown_words(args, log); });
+    RunSettings& settings = state.settings;
+    if (take_number(args, options[Option::off], kOffsetOption, settings.offset_u32, console) == Taken::failed) {
+        return kFailed;
+    }
+    if (take_number(args, options[Option::chd], kHeaderOption, settings.header_ID, console) == Taken::failed) {
+        return kFailed;
+    }
+    if (!choose_direction(args, options, settings, console)) return kFailed;
+    if (!load_input(args, state, console, printer)) return kFailed;
+    if (!choose_output(args, options, settings, console)) return kFailed;
+    explain_words(printer, [&](Diagnostics& log) {
+        warn_output_is_input(args.argv[settings.input_index + 1], settings.output_filename, settings.direction, log);
+    });
+    return translate(state, console, printer);
 }
 
 }  // namespace orvane

@@ -1,6 +1,8 @@
 #pragma once
 // One run of the command: one conversion, one pass, no state that outlives it.
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 
 #include "cli/settings.h"
@@ -10,7 +12,9 @@ namespace orvane {
 
 struct RunState {
     RunSettings settings;
-    LoadBuffer load{LoadBuffer::ClearedByLoading{}};
+    // The input as stored; not cleared first, only what loading reads is looked at.
+    std::array<std::uint8_t, kLoadLimit> buffer;
+    Loaded loaded;
 };
 
 // Runs the command line `argv` (argv[argc] is null) with `state` freshly made,

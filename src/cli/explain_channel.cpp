@@ -1,8 +1,8 @@
 #include "cli/explain_channel.h"
 
-#include <algorithm>
 #include <cstring>
 
+#include "cli/option_words.h"
 #include "io/file.h"
 
 #if defined(_WIN32)
@@ -13,12 +13,6 @@
 
 namespace orvane {
 namespace {
-
-constexpr const char* kOptionWords[] = {"-ib", "-if", "-ob", "-of", "-chd", "-off", "-fdb"};
-
-bool is_option_word(const char* text) {
-    return std::ranges::any_of(kOptionWords, [text](const char* word) { return std::strcmp(text, word) == 0; });
-}
 
 bool is_explain_word(const char* text) { return text != nullptr && std::strcmp(text, kExplainWord) == 0; }
 

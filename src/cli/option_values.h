@@ -32,11 +32,9 @@ struct Arguments {
 // reported here and gives failed.
 Taken value_after(Arguments args, int position, const char* word, const char*& value, std::FILE* console);
 
-// Finds `word` and takes its value as value_after does.
-Taken take_value(Arguments args, const char* word, const char*& value, std::FILE* console);
-
-// As take_value, then reads the value as a number text; a refusal prints the
-// option's own message and gives failed, leaving `number` as it was.
-Taken take_number(Arguments args, const NumberOption& option, std::uint32_t& number, std::FILE* console);
+// As value_after for the option word at `position`, then reads the value as a
+// number text; a refusal prints the option's own message and gives failed,
+// leaving `number` as it was.
+Taken take_number(Arguments args, int position, const NumberOption& option, std::uint32_t& number, std::FILE* console);
 
 }  // namespace orvane

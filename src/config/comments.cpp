@@ -3,19 +3,27 @@
 #include <cstring>
 
 namespace orvane {
+namespace {
 
-// memchr finds the next NUL, '#' and LF a block at a time; a text without
-// comments costs one search for its end and one for a '#'.
+// Where the first `byte` from `from` on (below `end`) stands, or `end`.
+std::size_t find(const std::uint8_t* text, std::size_t from, std::size_t end, std::uint8_t byte) {
+    const void* found = std::memchr(text + from, byte, end - from);
+    return found != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - text) : end;
+}
+
+}  // namespace
+
+// memchr finds the next '#', then looks back for a NUL before it, and the LF
+// that ends the comment, then back for a NUL before that: a text without
+// comments costs one search, and each byte is searched at most twice.
 void blank_comments(std::uint8_t* text, std::size_t capacity) {
     std::size_t k = 0;
     while (k < capacity) {
-        const auto* nul = static_cast<const std::uint8_t*>(std::memchr(text + k, 0, capacity - k));
-        const std::size_t end = nul != nullptr ? static_cast<std::size_t>(nul - text) : capacity;
-        const auto* hash = static_cast<std::uint8_t*>(std::memchr(text + k, '#', end - k));
-        if (hash == nullptr) return;  // the walk ends at that NUL (or at the capacity)
-        const std::size_t from = static_cast<std::size_t>(hash - text);
-        const auto* lf = static_cast<const std::uint8_t*>(std::memchr(text + from, '\n', end - from));
-        const std::size_t to = lf != nullptr ? static_cast<std::size_t>(lf - text) : end;
+        const std::size_t from = find(text, k, capacity, '#');
+        if (from == capacity) return;                // no comment ahead
+        if (find(text, k, from, 0) != from) return;  // the walk ends at a NUL before it
+        const std::size_t lf = find(text, from, capacity, '\n');
+        const std::size_t to = find(text, from, lf, 0);  // a NUL ends the comment too
         std::memset(text + from, ' ', to - from);
         k = to + 1;  // past the LF or NUL that ended the comment
     }

@@ -7,35 +7,20 @@
 
 #include "base/limits.h"
 #include "base/numbers.h"
+#include "base/text_mode.h"
+#include "config/comments.h"
 #include "config/explain.h"
 #include "image/layout.h"
 
 namespace orvane {
 namespace {
 
-void write_word(ByteSink& image, std::uint32_t word) {
-    std::uint8_t bytes[kWordSize];
-    write_le32(word, bytes);
-    image.write(bytes, kWordSize);
-}
-
-void write_shift_bytes(ByteSink& image, std::uint32_t count, std::uint8_t fill) {
-    std::uint8_t chunk[1024];
-    std::memset(chunk, fill, sizeof chunk);
-    while (count > 0) {
-        const std::uint32_t part = count < sizeof chunk ? count : static_cast<std::uint32_t>(sizeof chunk);
-        image.write(chunk, part);
-        count -= part;
-    }
-}
-
 // Collects the characters of each value and writes the value at its value end.
 class Compiler final : public ScanEvents {
 public:
     // `words` has room for a word per character of `text`: every value ends at a
     // "," or "]" of its own, so no text holds more values than characters.
-    Compiler(std::uint8_t* words, std::FILE* console, TextView text, Diagnostics* explain)
-        : words_(words), console_(console), text_(text), explain_(explain) {}
+    Compiler(std::uint8_t* words, Diagnostics& log, TextView text) : words_(words), log_(log), text_(text) {}
 
     bool refused() const { return refused_; }
 
@@ -57,7 +42,7 @@ public:
     }
 
     void token_chars(const std::uint8_t* chars, std::size_t count) override {
-        if (explain_ != nullptr && token_len_ == 0) token_at_ = position_of(chars);
+        if (log_.on() && token_len_ == 0) token_at_ = position_of(chars);
         const std::size_t room = kLoadLimit - token_len_;
         const std::size_t taken = count < room ? count : room;
         std::memcpy(str_buf_.data() + token_len_, chars, taken);
@@ -73,16 +58,16 @@ public:
             case NumberRead::decimal_refused: return refuse("It isn't a Dec(%s).\n", false);
             case NumberRead::ok: break;
         }
-        if (explain_ != nullptr) warn_if_wide(*explain_, token_at_, str_buf_.data(), token_len_, tmp_u32);
+        warn_if_wide(log_, token_at_, str_buf_.data(), token_len_, tmp_u32);
         return take_value(tmp_u32);
     }
 
     // The scan has read the number already, and it is the whole token: the
     // characters need not be collected and read again.
     bool number_end(const std::uint8_t* chars, std::size_t count, std::uint32_t value) override {
-        if (explain_ != nullptr) {
+        if (log_.on()) {
             token_at_ = position_of(chars);
-            warn_if_wide(*explain_, token_at_, reinterpret_cast<const char*>(chars), count, value);
+            warn_if_wide(log_, token_at_, reinterpret_cast<const char*>(chars), count, value);
         }
         return take_value(value);
     }
@@ -99,18 +84,28 @@ public:
         return false;
     }
 
+    bool dump_lines(std::int32_t position, const std::uint8_t* /*line*/, const std::uint32_t* values,
+                    std::size_t count) override {
+        entry_position_ = position + static_cast<std::int32_t>(count - 1) * kDumpLineChars;
+        token_len_ = 0;
+        field_index_ = 2;
+        write_le32_words(values, 2 * count, words_ + words_used_);
+        words_used_ += kEntrySize * count;
+        return false;
+    }
+
     // An entry with field 0 alone would drop a value and shift every later entry.
     bool entry_end() override {
         if (field_index_ != 1) return false;
-        std::fprintf(console_, "The entry at %d has no field 1.\n", static_cast<int>(entry_position_));
-        if (explain_ != nullptr) explain_no_field_1(*explain_, text_, entry_position_, token_len_ != 0);
+        log_.console("The entry at %d has no field 1.\n", static_cast<int>(entry_position_));
+        explain_no_field_1(log_, text_, entry_position_, token_len_ != 0);
         refused_ = true;
         return true;
     }
 
     void text_ended_in_entry() override {
-        std::fprintf(console_, "The entry at %d is not closed.\n", static_cast<int>(entry_position_));
-        if (explain_ != nullptr) explain_not_closed(*explain_, text_, entry_position_);
+        log_.console("The entry at %d is not closed.\n", static_cast<int>(entry_position_));
+        explain_not_closed(log_, text_, entry_position_);
         refused_ = true;
     }
 
@@ -123,8 +118,8 @@ private:
             token_len_ = 0;
             return false;
         }
-        std::fprintf(console_, "No supported this field %d.\n", field_index_);
-        if (explain_ != nullptr) explain_third_value(*explain_, entry_position_, token_at_);
+        log_.console("No supported this field %d.\n", field_index_);
+        explain_third_value(log_, entry_position_, token_at_);
         refused_ = true;
         return true;
     }
@@ -135,8 +130,8 @@ private:
     }
 
     bool refuse(const char* message, bool hex) {
-        std::fprintf(console_, message, str_buf_.data());
-        if (explain_ != nullptr) explain_value_refused(*explain_, token_at_, str_buf_.data(), hex);
+        log_.console(message, str_buf_.data());
+        explain_value_refused(log_, token_at_, str_buf_.data(), hex);
         refused_ = true;
         return true;
     }
@@ -149,9 +144,8 @@ private:
     }
 
     std::uint8_t* words_;  // written up to words_used_
-    std::FILE* console_;
+    Diagnostics& log_;
     TextView text_;
-    Diagnostics* explain_;
     std::int32_t token_at_ = -1;                // where the current token's first character stands
     std::array<char, kLoadLimit + 1> str_buf_;  // read only up to the NUL that value_end puts
     std::uint32_t token_len_ = 0;
@@ -163,18 +157,44 @@ private:
 
 }  // namespace
 
-bool compile_config(const ImageSettings& settings, TextView text, ByteSink& image, std::FILE* console,
-                    ScanOptions options) {
-    write_shift_bytes(image, settings.offset_u32, settings.fill_byte);
-    write_word(image, settings.header_ID);
-    // Not cleared first: only what the values write is handed on.
-    const std::size_t characters = text.size < kLoadLimit ? text.size : kLoadLimit;
-    const std::unique_ptr<std::uint8_t[]> words(new std::uint8_t[kWordSize * (characters + 1)]);
-    Compiler compiler(words.get(), console, text, options.explain);
-    const ScanResult scan = scan_config(text, compiler, console, options);
-    image.write(words.get(), compiler.words_used());
-    write_word(image, kEndMarker);
-    return scan.syntax_ok && !compiler.refused();
+std::size_t image_capacity(const ImageSettings& settings, std::size_t text_size) {
+    return settings.offset_u32 + kHeaderSize + kWordSize * text_size + kWordSize;
+}
+
+Compiled compile(const ImageSettings& settings, std::span<const std::uint8_t> text, std::span<std::uint8_t> image,
+                 ScanOptions options) {
+    Compiled result;
+    if (text.size() > kLoadLimit) {
+        result.verdict = Verdict::too_large;
+        return result;
+    }
+    // The characters as text mode delivers them, then zeros up to and
+    // including the position of the file's size, as the scan reads them.
+    const auto size = static_cast<std::uint32_t>(text.size());
+    const std::unique_ptr<std::uint8_t[]> chars(new std::uint8_t[size + 1]);
+    const std::size_t count = text_mode(text.data(), size, chars.get());
+    std::memset(chars.get() + count, 0, size + 1 - count);
+    Diagnostics log(result.messages, options.explain);
+    if (log.on()) {
+        log.set_source(chars.get(), static_cast<std::uint32_t>(count),
+                       OffsetMap(collapsed_line_ends(text.data(), size)));
+    }
+    blank_comments(chars.get(), size + 1);
+
+    std::uint8_t* out = image.data();
+    std::memset(out, settings.fill_byte, settings.offset_u32);
+    out += settings.offset_u32;
+    write_le32(settings.header_ID, out);
+    out += kWordSize;
+    Compiler compiler(out, log, {chars.get(), size});
+    const ScanResult scan = scan_config({chars.get(), size}, compiler, log, options.paths);
+    out += compiler.words_used();
+    // The end marker also closes a refused text's image: "tmp.1st" holds it.
+    write_le32(kEndMarker, out);
+    out += kWordSize;
+    result.size = static_cast<std::size_t>(out - image.data());
+    result.verdict = scan.syntax_ok && !compiler.refused() ? Verdict::accepted : Verdict::refused;
+    return result;
 }
 
 }  // namespace orvane

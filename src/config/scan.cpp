@@ -5,6 +5,7 @@
 #include "base/limits.h"
 #include "base/numbers.h"
 #include "config/explain.h"
+#include "config/scan_entry_vector.h"
 
 namespace orvane {
 namespace {
@@ -126,11 +127,12 @@ constexpr std::array<Check, 17> kChecks = {{
 
 class Scanner {
 public:
-    Scanner(TextView text, ScanEvents& events, std::FILE* console, ScanOptions options)
+    Scanner(TextView text, ScanEvents& events, Diagnostics& log, ScanPaths paths)
         : text_(text), size_(static_cast<std::int32_t>(text.size < kLoadLimit ? text.size : kLoadLimit)),
-          events_(events), console_(console), explain_(options.explain), fast_(options.paths == ScanPaths::fast),
+          events_(events), log_(log), fast_(paths != ScanPaths::reference),
+          vectors_(kVectorPathsBuilt && paths == ScanPaths::fast),
           // Explained runs take each entry's events one by one, for the places of its values.
-          whole_entries_(fast_ && options.explain == nullptr) {}
+          whole_entries_(fast_ && !log.on()) {}
 
     ScanResult run() {
         const std::uint8_t* bytes = text_.bytes;
@@ -265,7 +267,11 @@ private:
             return true;
         }
         entry.next = 0;
-        return bytes[separator] == ';' && skip_on<true>(separator + 1, kBlank | kNul) == size_;
+        if (bytes[separator] != ';') return false;
+        if (vectors_) {
+            return only_blanks_vector(bytes + separator + 1, static_cast<std::size_t>(size_ - separator - 1));
+        }
+        return skip_on<true>(separator + 1, kBlank | kNul) == size_;
     }
 
     // "{0x", eight hexadecimal digits, ",[0x", eight more, "]}": the dump's own
@@ -274,18 +280,26 @@ private:
         constexpr std::int32_t kLine = 26;  // up to the "," or ";" after the "}"
         if (size_ - open < kLine) return false;
         const std::uint8_t* const p = text_.bytes + open;
+        std::uint32_t field0 = 0;
+        std::uint32_t field1 = 0;
+        if (vectors_ && size_ - open >= kEntryVectorReach) {
+            if (!read_dump_entry_vector(p, field0, field1)) return false;
+        } else if (!dump_line_scalar(p, field0, field1)) {
+            return false;
+        }
+        entry.field0 = {p + 1, 10, field0};
+        entry.field1 = {p + 13, 10, field1};
+        entry.separator = open + 25;
+        return true;
+    }
+
+    static bool dump_line_scalar(const std::uint8_t* p, std::uint32_t& field0, std::uint32_t& field1) {
         // Only 'x' and 'X' give 'x' with 0x20 or-ed in.
         if ((bytes_at<2>(p + 1) | 0x2000u) != text_bytes("0x") ||
             (bytes_at<4>(p + 11) | 0x20000000u) != text_bytes(",[0x") || bytes_at<2>(p + 23) != text_bytes("]}")) {
             return false;
         }
-        std::uint32_t field0 = 0;
-        std::uint32_t field1 = 0;
-        if (!eight_hex_digits(p + 3, field0) || !eight_hex_digits(p + 15, field1)) return false;
-        entry.field0 = {p + 1, 10, field0};
-        entry.field1 = {p + 13, 10, field1};
-        entry.separator = open + 25;
-        return true;
+        return eight_hex_digits(p + 3, field0) && eight_hex_digits(p + 15, field1);
     }
 
     // Any other entry of two plain values, "{" value ",[" value "]}".
@@ -310,7 +324,9 @@ private:
     // on, has another shape and goes through the checks.
     bool whole_entries() {
         WholeEntry entry{};
-        while (whole_entry_at(i_, entry)) {
+        for (;;) {
+            if (vectors_ && dump_lines()) return true;
+            if (!whole_entry_at(i_, entry)) return false;
             first_brace_ = false;
             if (events_.whole_entry(i_, entry.field0, entry.field1)) {
                 stopped_ = true;
@@ -322,7 +338,26 @@ private:
             }
             i_ = entry.next;
         }
-        return false;
+    }
+
+    // Runs of the dump's lines, each followed by the next, taken on vectors a
+    // batch at a time; the scan goes on at the "{" after them. Gives true when
+    // the events asked to stop.
+    bool dump_lines() {
+        constexpr std::size_t kBatch = 64;
+        std::uint32_t values[2 * kBatch] = {};
+        for (;;) {
+            const std::size_t count =
+                read_dump_lines_vector(text_.bytes + i_, static_cast<std::size_t>(size_ - i_), values, kBatch);
+            if (count == 0) return false;
+            first_brace_ = false;
+            if (events_.dump_lines(i_, text_.bytes + i_, values, count)) {
+                stopped_ = true;
+                return true;
+            }
+            i_ += static_cast<std::int32_t>(count) * kDumpLineChars;
+            if (count < kBatch) return false;
+        }
     }
 
     // Gives false when the scan must end at once ("Error !!!").
@@ -335,7 +370,7 @@ private:
         const bool blank = (kClassOf[c] & kBlank) != 0;
         if (!syntax_ok_) {
             if (blank) return true;
-            std::fputs("Error !!!\n", console_);
+            log_.console("Error !!!\n");
             return false;
         }
         if (!in_entry_) return true;
@@ -472,16 +507,17 @@ private:
     void trace(int number, std::int32_t tmp) {
         syntax_ok_ = false;
         const unsigned byte = at(tmp);
-        std::fprintf(console_, ">%d>i=%d, tmp=%d\n", number, static_cast<int>(i_), static_cast<int>(tmp));
-        std::fprintf(console_, "%d==>0x%02X('%c')\n", static_cast<int>(tmp), byte, static_cast<int>(byte));
-        if (explain_ != nullptr) explain_check(*explain_, text_, number, i_, tmp);
+        log_.set_trace(number);
+        log_.console(">%d>i=%d, tmp=%d\n", number, static_cast<int>(i_), static_cast<int>(tmp));
+        log_.console("%d==>0x%02X('%c')\n", static_cast<int>(tmp), byte, static_cast<int>(byte));
+        explain_check(log_, text_, number, i_, tmp);
+        log_.set_trace(-1);
     }
 
     TextView text_;
     std::int32_t size_;
     ScanEvents& events_;
-    std::FILE* console_;
-    Diagnostics* explain_;
+    Diagnostics& log_;
     std::int32_t i_ = 0;
     std::int32_t tmp_ = 0;
     bool syntax_ok_ = true;
@@ -489,13 +525,14 @@ private:
     bool first_brace_ = true;
     bool stopped_ = false;
     bool fast_;
+    bool vectors_;
     bool whole_entries_;
 };
 
 }  // namespace
 
-ScanResult scan_config(TextView text, ScanEvents& events, std::FILE* console, ScanOptions options) {
-    return Scanner(text, events, console, options).run();
+ScanResult scan_config(TextView text, ScanEvents& events, Diagnostics& log, ScanPaths paths) {
+    return Scanner(text, events, log, paths).run();
 }
 
 }  // namespace orvane

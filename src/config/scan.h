@@ -7,14 +7,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 namespace orvane {
 
 class Diagnostics;
 
-// The text as loading left it: `size` is the file size (at most 20480), and every
-// position at or past the characters loaded reads as NUL.
+// A line as the dump writes it, "{0x%08X,[0x%08X]}," and LF, as text mode delivers it.
+inline constexpr std::int32_t kDumpLineChars = 27;
+
+// The text as text mode delivers it, comments blanked: `size` is the size of the
+// bytes it came from (at most 20480), and every position at or past the
+// characters delivered reads as NUL, up to and including `size`.
 struct TextView {
     const std::uint8_t* bytes;
     std::uint32_t size;
@@ -65,6 +68,18 @@ public:
         if (number_end(field1.chars, field1.count, field1.value)) return true;
         return entry_end();
     }
+    // `count` whole entries one after another as the dump writes them, each a
+    // line of 27 characters ("{0x", eight hexadecimal digits, ",[0x", eight more,
+    // "]},", LF), the first "{" at `position` of the text at `line`: the same as
+    // whole_entry for each in turn, with `values` their two values each,
+    // stopping at the first that asks to. Gives true to stop the scan.
+    virtual bool dump_lines(std::int32_t position, const std::uint8_t* line, const std::uint32_t* values,
+                            std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k, position += kDumpLineChars, line += kDumpLineChars) {
+            if (whole_entry(position, {line + 1, 10, values[2 * k]}, {line + 13, 10, values[2 * k + 1]})) return true;
+        }
+        return false;
+    }
     // The text ended while an entry was still open and the text still sound.
     virtual void text_ended_in_entry() = 0;
 
@@ -80,15 +95,17 @@ struct ScanResult {
 // Which ways through the scan may be taken. The fast paths take the shapes most
 // texts are made of (whole entries as the dump writes them, plain values, runs
 // of token characters) in one step; the reference makes every check one by one
-// and raises every token character on its own. Both give the same traces,
-// events and verdict for every text.
-enum class ScanPaths { fast, reference };
+// and raises every token character on its own. `scalar` takes the fast paths
+// without the vector kernels, where the build has them. All give the same
+// traces, events and verdict for every text.
+enum class ScanPaths { fast, scalar, reference };
 
 struct ScanOptions {
     ScanPaths paths = ScanPaths::fast;
-    Diagnostics* explain = nullptr;  // each trace is explained there when it is given
+    bool explain = false;  // each trace and refusal is explained too
 };
 
-ScanResult scan_config(TextView text, ScanEvents& events, std::FILE* console, ScanOptions options = {});
+// Records the traces (and, when `log` is on, their explanations) in `log`.
+ScanResult scan_config(TextView text, ScanEvents& events, Diagnostics& log, ScanPaths paths = ScanPaths::fast);
 
 }  // namespace orvane

@@ -1,8 +1,11 @@
 #include "image/dump.h"
 
 #include <cstring>
-#include <vector>
 
+#include "base/limits.h"
+#include "base/vector.h"
+#include "image/dump_line_vector.h"
+#include "image/explain.h"
 #include "image/layout.h"
 
 namespace orvane {
@@ -47,7 +50,7 @@ void format_line(std::uint32_t field0, std::uint32_t field1, char closing, std::
 
 bool header_accepted(ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID) {
     if (offset_u32 != 0) return true;
-    return read_le32(image.bytes) == header_ID;
+    return read_le32_padded(image.bytes, image.size) == header_ID;
 }
 
 std::size_t dump_capacity(ImageView image, std::uint32_t offset_u32) {
@@ -56,11 +59,19 @@ std::size_t dump_capacity(ImageView image, std::uint32_t offset_u32) {
     return static_cast<std::size_t>((image.size - position) / kEntrySize + 1) * kLineLength;
 }
 
-std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* text) {
+std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* text, DumpPaths paths) {
     // 64-bit, so a shift count near 2^32 lies beyond any file instead of wrapping.
     std::uint64_t position = static_cast<std::uint64_t>(offset_u32) + kHeaderSize;
     std::uint8_t* line = text;
     bool ended = false;
+    if (kVectorPathsBuilt && paths == DumpPaths::fast && position < image.size) {
+        // The lines of whole entries up to the first with an end-marker word; the
+        // loop below then makes what is left as the rules say.
+        const auto entries = static_cast<std::size_t>((image.size - position) / kEntrySize);
+        const std::size_t lines = dump_lines_vector(image.bytes + position, entries, line, ended);
+        line += lines * kLineLength;
+        position += lines * kEntrySize;
+    }
     for (;;) {
         if (position >= image.size) break;
         if (image.size - position < kEntrySize || ended) {
@@ -78,9 +89,22 @@ std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* t
     return static_cast<std::size_t>(line - text);
 }
 
-void dump_entries(ImageView image, std::uint32_t offset_u32, ByteSink& text) {
-    std::vector<std::uint8_t> lines(dump_capacity(image, offset_u32));
-    text.write(lines.data(), dump_into(image, offset_u32, lines.data()));
+Dumped dump(const DumpSettings& settings, ImageView image, std::span<std::uint8_t> text, bool explain) {
+    Dumped result;
+    if (image.size > kLoadLimit) {
+        result.verdict = Verdict::too_large;
+        return result;
+    }
+    Diagnostics log(result.messages, explain);
+    if (!header_accepted(image, settings.offset_u32, settings.header_ID)) {
+        log.console("It isn't an binary autoload file.\n");
+        explain_header_mismatch(log, image, settings.header_ID);
+        result.verdict = Verdict::refused;
+        return result;
+    }
+    warn_unchecked_header(log, image, settings.offset_u32, settings.header_ID);
+    result.size = dump_into(image, settings.offset_u32, text.data());
+    return result;
 }
 
 }  // namespace orvane

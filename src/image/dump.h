@@ -5,14 +5,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
-#include "base/byte_sink.h"
+#include "base/diagnostics.h"
+#include "base/verdict.h"
 
 namespace orvane {
 
 struct ImageView {
-    const std::uint8_t* bytes;  // followed by zero bytes up to at least 4 past `size`
+    const std::uint8_t* bytes;  // `size` bytes, nothing past them is read
     std::uint64_t size;
+};
+
+struct DumpSettings {
+    std::uint32_t header_ID;
+    std::uint32_t offset_u32;
 };
 
 // With shift count 0 the first word must be the header ID; a shorter image
@@ -26,11 +33,23 @@ inline constexpr std::size_t kDumpLineLength = 28;
 // can hold, and the terminator line.
 std::size_t dump_capacity(ImageView image, std::uint32_t offset_u32);
 
+// Which way the lines are made: on vectors where the build has them, or one
+// digit pair at a time. Both give the same bytes for every image.
+enum class DumpPaths { fast, scalar };
+
 // Writes the entry lines and, where the rules ask for it, the terminator line at
 // `text`, which has room for dump_capacity() bytes. Gives the length written.
-std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* text);
+std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* text, DumpPaths paths = DumpPaths::fast);
 
-// The same, handed to a sink in one write.
-void dump_entries(ImageView image, std::uint32_t offset_u32, ByteSink& text);
+struct Dumped {
+    Verdict verdict = Verdict::accepted;
+    std::size_t size = 0;  // accepted: the bytes of text written
+    Messages messages;     // in order: the header refusal, and explanations when asked for
+};
+
+// The dump stage: the header check, then the text into `text`, which the
+// caller owns and sizes by dump_capacity(). An image over the load limit is
+// too_large and nothing is looked at.
+Dumped dump(const DumpSettings& settings, ImageView image, std::span<std::uint8_t> text, bool explain);
 
 }  // namespace orvane

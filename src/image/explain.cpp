@@ -50,16 +50,16 @@ DumpShape shape_of_dump(ImageView image, std::uint32_t offset_u32) {
 
 }  // namespace
 
-void explain_header_mismatch(Diagnostics* explain, ImageView image, std::uint32_t header_ID) {
-    if (explain == nullptr || !explain->on()) return;
+void explain_header_mismatch(Diagnostics& explain, ImageView image, std::uint32_t header_ID) {
+    if (!explain.on()) return;
     if (image.size == 0) {
-        explain->about(Severity::error, explain->source_name(),
-                       "the image is empty, so it holds no header ID 0x%08" PRIX32
-                       "; only -chd 0 reads an empty image, as one without entries",
-                       header_ID);
+        explain.about_input(Severity::error, 0,
+                            "the image is empty, so it holds no header ID 0x%08" PRIX32
+                            "; only -chd 0 reads an empty image, as one without entries",
+                            header_ID);
         return;
     }
-    const std::uint32_t found = read_le32(image.bytes);
+    const std::uint32_t found = read_le32_padded(image.bytes, image.size);
     const HexBytes shown = hex_bytes(image.bytes, image.size < kWordSize ? image.size : kWordSize);
     char missing[64] = "";
     if (image.size < kWordSize) {
@@ -73,21 +73,21 @@ void explain_header_mismatch(Diagnostics* explain, ImageView image, std::uint32_
                       " (the bytes of 0x%08" PRIX32 " first stand at offset %" PRId64 ": -off %" PRId64 ")", header_ID,
                       at, at);
     }
-    explain->about(Severity::error, explain->source_name(),
-                   "the first four bytes read 0x%08" PRIX32 " (%s%s), not the header ID 0x%08" PRIX32
-                   "; an image with that header ID is read with -chd 0x%08" PRIX32
-                   ", and one with N shift bytes before its header with -off N%s",
-                   found, shown.text, missing, header_ID, found, shift);
+    explain.about_input(Severity::error, 0,
+                        "the first four bytes read 0x%08" PRIX32 " (%s%s), not the header ID 0x%08" PRIX32
+                        "; an image with that header ID is read with -chd 0x%08" PRIX32
+                        ", and one with N shift bytes before its header with -off N%s",
+                        found, shown.text, missing, header_ID, found, shift);
 }
 
-void warn_unchecked_header(Diagnostics* explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID) {
-    if (explain == nullptr || !explain->on() || offset_u32 == 0) return;
+void warn_unchecked_header(Diagnostics& explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID) {
+    if (!explain.on() || offset_u32 == 0) return;
     const std::uint64_t header_at = offset_u32;
     if (header_at + kWordSize > image.size) {
-        explain->about(Severity::warning, explain->source_name(),
-                       "the image is %" PRIu64 " bytes long, so after %" PRIu32
-                       " shift bytes there is no header ID and no entry; the dump is empty",
-                       image.size, offset_u32);
+        explain.about_input(Severity::warning, image.size,
+                            "the image is %" PRIu64 " bytes long, so after %" PRIu32
+                            " shift bytes there is no header ID and no entry; the dump is empty",
+                            image.size, offset_u32);
         return;
     }
     const std::uint32_t found = read_le32(image.bytes + header_at);
@@ -99,16 +99,16 @@ void warn_unchecked_header(Diagnostics* explain, ImageView image, std::uint32_t 
                       "; the bytes of 0x%08" PRIX32 " first stand at offset %" PRId64 ": -off %" PRId64, header_ID, at,
                       at);
     }
-    explain->about(Severity::warning, explain->source_name(),
-                   "the four bytes after the %" PRIu32 " shift bytes read 0x%08" PRIX32
-                   " (%s), not the header ID 0x%08" PRIX32
-                   "; with shift bytes the header is not checked, so a wrong -off reads the entries from the wrong "
-                   "place%s",
-                   offset_u32, found, hex_bytes(image.bytes + header_at, kWordSize).text, header_ID, shift);
+    explain.about_input(
+        Severity::warning, header_at,
+        "the four bytes after the %" PRIu32 " shift bytes read 0x%08" PRIX32 " (%s), not the header ID 0x%08" PRIX32
+        "; with shift bytes the header is not checked, so a wrong -off reads the entries from the wrong "
+        "place%s",
+        offset_u32, found, hex_bytes(image.bytes + header_at, kWordSize).text, header_ID, shift);
 }
 
-void explain_alignment(Diagnostics* explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID) {
-    if (explain == nullptr || !explain->on()) return;
+void explain_alignment(Diagnostics& explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID) {
+    if (!explain.on()) return;
     // A refused header is explained on its own; the dump then reads nothing.
     if (!header_accepted(image, offset_u32, header_ID)) return;
     const DumpShape dump = shape_of_dump(image, offset_u32);
@@ -142,8 +142,8 @@ void explain_alignment(Diagnostics* explain, ImageView image, std::uint32_t offs
                       entries, entries == 1 ? "y" : "ies", first, left, left == 1 ? "" : "s",
                       hex_bytes(image.bytes + read_to, left).text, marker ? ": the end marker" : "");
     }
-    explain->about(Severity::warning, explain->source_name(),
-                   "the image is %" PRIu64 " bytes long, not a multiple of 8; %s", image.size, what);
+    explain.about_input(Severity::warning, read_to, "the image is %" PRIu64 " bytes long, not a multiple of 8; %s",
+                        image.size, what);
 }
 
 }  // namespace orvane

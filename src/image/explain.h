@@ -1,8 +1,8 @@
 #pragma once
 // The words for the image direction: a header ID that does not match, a header
 // that a shift count skips unchecked, and what the dump does with an image whose
-// size is not a multiple of 8, about the input that `explain` names. Each does
-// nothing when `explain` is null or off.
+// size is not a multiple of 8, about the input as a whole (each with the byte of
+// the image it is about). Each does nothing when explanations are off.
 
 #include <cstdint>
 
@@ -12,14 +12,14 @@
 namespace orvane {
 
 // With shift count 0: the first four bytes are not `header_ID`.
-void explain_header_mismatch(Diagnostics* explain, ImageView image, std::uint32_t header_ID);
+void explain_header_mismatch(Diagnostics& explain, ImageView image, std::uint32_t header_ID);
 
 // With a shift count other than 0: warns when the four bytes after the shift
 // bytes are not `header_ID`, or when the image ends before them.
-void warn_unchecked_header(Diagnostics* explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID);
+void warn_unchecked_header(Diagnostics& explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID);
 
 // After the alignment warning: what the dump reads and where it stops (nothing
 // when the header is refused, which is explained on its own).
-void explain_alignment(Diagnostics* explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID);
+void explain_alignment(Diagnostics& explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID);
 
 }  // namespace orvane

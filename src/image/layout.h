@@ -5,8 +5,10 @@
 // Every word is little-endian, whatever the host; these helpers are the only
 // place that orders bytes.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace orvane {
 
@@ -27,11 +29,29 @@ inline std::uint32_t read_le32(const std::uint8_t* bytes) {
            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
+// The word at `bytes` where only `size` bytes are there: the missing ones read as zero.
+inline std::uint32_t read_le32_padded(const std::uint8_t* bytes, std::uint64_t size) {
+    if (size >= kWordSize) return read_le32(bytes);
+    std::uint8_t word[kWordSize] = {};
+    for (std::uint64_t k = 0; k < size; ++k) word[k] = bytes[k];
+    return read_le32(word);
+}
+
 inline void write_le32(std::uint32_t word, std::uint8_t* bytes) {
     bytes[0] = static_cast<std::uint8_t>(word);
     bytes[1] = static_cast<std::uint8_t>(word >> 8);
     bytes[2] = static_cast<std::uint8_t>(word >> 16);
     bytes[3] = static_cast<std::uint8_t>(word >> 24);
+}
+
+// `count` words one after another, as write_le32 would put each; a plain copy
+// where the host's own order is little-endian.
+inline void write_le32_words(const std::uint32_t* words, std::size_t count, std::uint8_t* bytes) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes, words, count * sizeof *words);
+    } else {
+        for (std::size_t k = 0; k < count; ++k) write_le32(words[k], bytes + kWordSize * k);
+    }
 }
 
 }  // namespace orvane

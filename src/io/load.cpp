@@ -1,24 +1,34 @@
 #include "io/load.h"
 
-#include <cinttypes>
-#include <cstring>
+#include <cerrno>
+#include <cstdio>
 
 namespace orvane {
 
-LoadResult load_file(const char* name, FileMode mode, LoadBuffer& buffer, std::FILE* console) {
-    InputFile input;
-    if (!input.open(name, mode)) return LoadResult::cannot_open;
-    const std::uint64_t size = input.size();
-    std::fprintf(console, "file size = %" PRIu64 " bytes\n", size);
-    if (size > kLoadLimit) {
-        std::fprintf(console, "Max file buffer size is = %d bytes!\n", static_cast<int>(kLoadLimit));
-        return LoadResult::too_large;
+Loaded load(const char* name, std::span<std::uint8_t> buffer) {
+    Loaded loaded;
+    std::FILE* stream = open_regular(name, loaded.file_size, loaded.reason);
+    if (stream == nullptr) {
+        loaded.failure = LoadFailure::cannot_open;
+        return loaded;
     }
-    buffer.file_size = static_cast<std::uint32_t>(size);
-    buffer.loaded = static_cast<std::uint32_t>(input.read(buffer.bytes.data(), kLoadLimit));
-    std::memset(buffer.bytes.data() + buffer.loaded, 0, buffer.bytes.size() - buffer.loaded);
-    if (input.read_failed()) return LoadResult::cannot_read;
-    return LoadResult::loaded;
+    if (loaded.file_size > buffer.size()) {
+        std::fclose(stream);
+        loaded.failure = LoadFailure::too_large;
+        return loaded;
+    }
+    const auto want = static_cast<std::size_t>(loaded.file_size);
+    const std::size_t got = want == 0 ? 0 : std::fread(buffer.data(), 1, want, stream);
+    // A file that ends before the length it was opened with has shrunk: what
+    // is missing must not read as zeros.
+    if (got < want) {
+        loaded.failure = LoadFailure::cannot_read;
+        loaded.reason = std::ferror(stream) != 0 ? FileReason{FileReason::Kind::host, errno}
+                                                 : FileReason{FileReason::Kind::shrank, 0};
+    }
+    std::fclose(stream);
+    loaded.bytes = buffer.first(got);
+    return loaded;
 }
 
 }  // namespace orvane

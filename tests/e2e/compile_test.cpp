@@ -184,6 +184,33 @@ TEST(Compile, TheShippedExample) {
     run_case(accepted("examples/cfg.txt", {"-if", "cfg.txt"}, example, image));
 }
 
+// Texts made of the dump's own lines, longer than the runs the scan takes at
+// once and with every hexadecimal digit in both cases, as a host reads them
+// with its own vectors.
+TEST(Compile, LongRunsOfDumpLines) {
+    std::string text;
+    std::string image = kHeader;
+    char line[40];
+    for (std::uint32_t k = 0; k < 300; ++k) {
+        const std::uint32_t field0 = k * 0x01234567u + 0x89ABCDEFu;
+        const std::uint32_t field1 = ~(k * 0x76543210u);
+        const char* form = k % 7 == 3 ? "{0X%08x,[0x%08x]},\r\n" : "{0x%08X,[0X%08X]},\r\n";
+        std::snprintf(line, sizeof line, form, field0, field1);
+        text += line;
+        image += word(field0) + word(field1);
+    }
+    const std::string last = "{0xFFFFFFFF,[0xFFFFFFFF]};\r\n";
+    run_case(accepted("300 dump lines", {"-if", "cfg.txt"}, text + last, image + kEnd + kEnd + kEnd));
+    run_case(accepted(
+        "300 dump lines, LF only", {"-if", "cfg.txt"},
+        [&] {
+            std::string lf = text;
+            for (std::size_t at = lf.find('\r'); at != std::string::npos; at = lf.find('\r', at)) lf.erase(at, 1);
+            return lf + "{0x00000001,[0x00000002]};";
+        }(),
+        image + word(1) + word(2) + kEnd));
+}
+
 // Dump, compile, dump again: the image comes back with one more entry of two
 // 0xFFFFFFFF words, and from then on text and image reproduce each other.
 TEST(Compile, RoundTrip) {

@@ -66,6 +66,20 @@ TEST(Explanations, TheWordChangesNothingButStandardError) {
                   "cfg.txt:2:11: note: the check started at this '}'\n"
                   " {0x3,[0x4]}\n"
                   "           ^\n"),
+        // A UTF-8 character is shown as it is and takes one column under the caret.
+        explained("a UTF-8 character in the source line", {"-if", "cfg.txt"},
+                  {file("cfg.txt", "{0x1,[0x2]} # caf\xC3\xA9\n")},
+                  banner() + size_line(20) + ">11>i=10, tmp=19\n19==>0x0A('\n')\n", 255,
+                  {file("tmp.1st", kHeader + word(1) + word(2) + kEnd)},
+                  "cfg.txt:1:20: error: a '}' is followed by a line break; after '}' comes ',' (more entries follow) "
+                  "or ';' (the last entry) on the same line; this is the last entry: end it with ';' right after the "
+                  "'}', on its line; the '#' at column 13 starts a comment that runs to the end of the line, and "
+                  "hides the rest\n"
+                  " {0x1,[0x2]} # caf\xC3\xA9\n"
+                  "                   ^\n"
+                  "cfg.txt:1:11: note: the check started at this '}'\n"
+                  " {0x1,[0x2]} # caf\xC3\xA9\n"
+                  "           ^\n"),
     };
     for (const Case& c : cases) run_case(c);
 }

@@ -1,9 +1,7 @@
 #include "support/images.h"
 
-#include <algorithm>
-
-#include "image/dump.h"
-#include "io/load.h"
+#include "image/layout.h"
+#include "support/stages.h"
 
 namespace orvane::test {
 
@@ -13,13 +11,9 @@ std::string word(std::uint32_t value) {
 }
 
 std::string dump_to_text(const std::string& image, std::uint32_t offset_u32) {
-    LoadBuffer loaded;
-    std::copy(image.begin(), image.end(), loaded.bytes.begin());
-    MemorySink text;
-    dump_entries({loaded.bytes.data(), image.size()}, offset_u32, text);
     std::string loaded_text;
-    for (const std::uint8_t c : text.bytes()) {
-        if (c != '\r') loaded_text += static_cast<char>(c);  // every CR of a dump comes before its LF
+    for (const char c : dump_image(image, {kDefaultHeaderId, offset_u32}).bytes) {
+        if (c != '\r') loaded_text += c;  // every CR of a dump comes before its LF
     }
     return loaded_text;
 }

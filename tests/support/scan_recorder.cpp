@@ -1,5 +1,11 @@
 #include "support/scan_recorder.h"
 
+#include <algorithm>
+
+#include "base/diagnostics.h"
+#include "base/limits.h"
+#include "support/stages.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -46,6 +52,16 @@ std::string trace(int check, int i, int tmp, char byte) {
     const int length = std::snprintf(line, sizeof line, ">%d>i=%d, tmp=%d\n%d==>0x%02X('%c')\n", check, i, tmp, tmp,
                                      static_cast<unsigned char>(byte), byte);
     return std::string(line, static_cast<std::size_t>(length));
+}
+
+ScanRun scan_text(const std::string& chars, ScanEvents& events, std::uint32_t size, ScanPaths paths) {
+    std::vector<std::uint8_t> buffer(kLoadLimit + 1, 0);
+    std::copy(chars.begin(), chars.end(), buffer.begin());
+    Messages messages;
+    Diagnostics log(messages, false);
+    const ScanResult result =
+        scan_config({buffer.data(), size != 0 ? size : static_cast<std::uint32_t>(chars.size())}, events, log, paths);
+    return {result, console_text(messages)};
 }
 
 }  // namespace orvane::test

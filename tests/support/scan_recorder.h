@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "config/scan.h"
 
@@ -33,6 +34,16 @@ public:
 private:
     int values_ = 0;
 };
+
+// The scan over `chars` as the compilation hands them over: zeros after them up
+// to the guard byte, `size` the size of the file they came from (the length of
+// `chars` when 0).
+struct ScanRun {
+    ScanResult result;
+    std::string console;
+};
+ScanRun scan_text(const std::string& chars, ScanEvents& events, std::uint32_t size = 0,
+                  ScanPaths paths = ScanPaths::fast);
 
 // A trace as the scan prints it: the check, i and tmp, then the byte at tmp.
 std::string trace(int check, int i, int tmp, char byte);

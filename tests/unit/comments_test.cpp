@@ -1,21 +1,23 @@
-// Comment blanking on the load buffer, as the command does it after loading.
+// Comment blanking on the characters of a text, as the compilation does it before the scan.
 
 #include "config/comments.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "io/load.h"
+#include "base/limits.h"
 
 namespace orvane {
 namespace {
 
+// The text followed by zeros up to a guard byte, as the compilation hands it over.
 std::string blanked(const std::string& text) {
-    LoadBuffer buffer;
-    std::copy(text.begin(), text.end(), buffer.bytes.begin());
-    blank_comments(buffer.bytes.data(), kLoadLimit);
-    return {reinterpret_cast<const char*>(buffer.bytes.data()), text.size()};
+    std::vector<std::uint8_t> chars(kLoadLimit + 1, 0);
+    std::copy(text.begin(), text.end(), chars.begin());
+    blank_comments(chars.data(), chars.size());
+    return {reinterpret_cast<const char*>(chars.data()), text.size()};
 }
 
 TEST(BlankComments, OverwritesEachCommentWithSpacesInPlace) {
@@ -39,13 +41,12 @@ TEST(BlankComments, OverwritesEachCommentWithSpacesInPlace) {
 }
 
 TEST(BlankComments, ACommentToTheEndOfAFullBufferLeavesTheGuard) {
-    LoadBuffer buffer;
-    buffer.bytes.fill('#');
-    buffer.bytes[kLoadLimit] = 0;
-    blank_comments(buffer.bytes.data(), kLoadLimit);
-    EXPECT_EQ(buffer.bytes[0], ' ');
-    EXPECT_EQ(buffer.bytes[kLoadLimit - 1], ' ');
-    EXPECT_EQ(buffer.bytes[kLoadLimit], 0);
+    std::vector<std::uint8_t> chars(kLoadLimit + 1, '#');
+    chars[kLoadLimit] = 0;
+    blank_comments(chars.data(), chars.size());
+    EXPECT_EQ(chars[0], ' ');
+    EXPECT_EQ(chars[kLoadLimit - 1], ' ');
+    EXPECT_EQ(chars[kLoadLimit], 0);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "io/load.h"
-#include "support/console_capture.h"
+#include "base/limits.h"
 #include "support/images.h"
+#include "support/stages.h"
 
 namespace orvane {
 namespace {
@@ -19,20 +19,15 @@ using test::kHeader;
 using test::word;
 constexpr ImageSettings kDefaults{0xA5A5A5A5, 0, 0xFF};
 
-struct Compiled {
+struct Result {
     std::string image;
     std::string console;
     bool accepted;
 };
 
-Compiled compile(const std::string& text, const ImageSettings& settings = kDefaults) {
-    LoadBuffer buffer;
-    std::copy(text.begin(), text.end(), buffer.bytes.begin());
-    MemorySink image;
-    test::ConsoleCapture console;
-    const bool accepted =
-        compile_config(settings, {buffer.bytes.data(), static_cast<std::uint32_t>(text.size())}, image, console.file());
-    return {std::string(image.bytes().begin(), image.bytes().end()), console.text(), accepted};
+Result compile(const std::string& text, const ImageSettings& settings = kDefaults) {
+    const test::Translated got = test::compile_text(text, settings);
+    return {got.bytes, got.console, got.verdict == Verdict::accepted};
 }
 
 struct CompileCase {
@@ -75,7 +70,7 @@ TEST(Compile, WritesEachValueAtItsValueEnd) {
          kHeader + word(1) + word(2) + word(3) + word(4) + kEnd, ">8>i=14, tmp=15\n15==>0x78('x')\nError !!!\n", false},
     };
     for (const CompileCase& c : cases) {
-        const Compiled got = compile(c.text);
+        const Result got = compile(c.text);
         EXPECT_EQ(got.image, c.image) << c.name;
         EXPECT_EQ(got.console, c.console) << c.name;
         EXPECT_EQ(got.accepted, c.accepted) << c.name;
@@ -87,7 +82,7 @@ TEST(Compile, ShiftBytesAndHeaderComeFromTheSettings) {
     const std::string entry = word(0x10) + word(0x12345678);
     EXPECT_EQ(compile(text, {0x0000AA55, 3, 0x00}).image, std::string(3, '\0') + word(0xAA55) + entry + kEnd);
     EXPECT_EQ(compile(text, {0xA5A5A5A5, 2, 0xFF}).image, "\xFF\xFF" + kHeader + entry + kEnd);
-    const Compiled most = compile(text, {0xA5A5A5A5, 65534, 0x5A});
+    const Result most = compile(text, {0xA5A5A5A5, 65534, 0x5A});
     ASSERT_EQ(most.image.size(), 65550u);
     EXPECT_EQ(most.image.substr(0, 65534), std::string(65534, '\x5A'));
     EXPECT_EQ(most.image.substr(65534), kHeader + entry + kEnd);
@@ -105,16 +100,81 @@ TEST(Compile, ADumpCompilesBackIntoItsImage) {
         kHeader + word(0) + word(0) + word(0xFFFFFFFE) + word(1) + kEnd,
     };
     for (const std::string& image : images) {
-        const Compiled first = compile(dump(image));
+        const Result first = compile(dump(image));
         ASSERT_TRUE(first.accepted) << first.console;
         EXPECT_EQ(first.image, image + std::string(8, '\xFF'));
 
         const std::string text = dump(first.image);
-        const Compiled second = compile(text);
+        const Result second = compile(text);
         ASSERT_TRUE(second.accepted) << second.console;
         EXPECT_EQ(dump(second.image), text);
         EXPECT_EQ(compile(dump(second.image)).image, second.image);
     }
+}
+
+// The compilation takes the bytes of the file as stored: it reads them in text
+// mode and blanks the comments itself, so positions count characters.
+TEST(Compile, ReadsTheBytesAsTextModeDeliversThem) {
+    const std::string entries = kHeader + word(1) + word(2) + word(3) + word(4) + kEnd;
+    const CompileCase cases[] = {
+        {"CR LF line ends", "{1,[2]},\r\n{3,[4]};\r\n", entries, "", true},
+        {"the first 0x1A ends the text", "{1,[2]},\n{3,[4]};\x1A{5,[6]}", entries, "", true},
+        {"a comment with a CR LF after it", "{1,[2]}, # one\r\n{3,[4]}; # two\r\n", entries, "", true},
+        {"a trace counts characters, not bytes", "{1,[2]},\r\n{3,[4]x};", entries,
+         ">8>i=14, tmp=15\n15==>0x78('x')\nError !!!\n", false},
+        {"a lone CR stays and is no blank", "{0x10,[0x1]\r};", kHeader + word(0x10) + word(1) + kEnd,
+         ">8>i=10, tmp=11\n11==>0x0D('\r')\nError !!!\n", false},
+    };
+    for (const CompileCase& c : cases) {
+        const Result got = compile(c.text);
+        EXPECT_EQ(got.image, c.image) << c.name;
+        EXPECT_EQ(got.console, c.console) << c.name;
+        EXPECT_EQ(got.accepted, c.accepted) << c.name;
+    }
+}
+
+TEST(Compile, ATextOverTheLoadLimitIsTooLargeAndNotLookedAt) {
+    std::string full;
+    while (full.size() + 28 <= kLoadLimit) full += "{0x00000010,[0x12345678]},\r\n";
+    full.replace(full.size() - 3, 1, ";");
+    full += std::string(kLoadLimit - full.size(), ' ');
+    EXPECT_EQ(test::compile_text(full).verdict, Verdict::accepted);
+    const test::Translated over = test::compile_text(full + " ");
+    EXPECT_EQ(over.verdict, Verdict::too_large);
+    EXPECT_EQ(over.bytes, "");
+    EXPECT_TRUE(over.messages.empty());
+}
+
+// Each record keeps its place for a caller that prints it in its own way: the
+// line and column of the characters, the byte of the file, the trace.
+TEST(Compile, RecordsCarryTheirPlaceTheirByteAndTheirTrace) {
+    const test::Translated run = test::compile_text("{1,[2]},\r\n{3,[4]x};", kDefaults, {.explain = true});
+    std::vector<Message> places;
+    for (const Message& message : run.messages) {
+        if (message.subject == Subject::place) places.push_back(message);
+        if (message.subject == Subject::console && message.text[0] == '>') {
+            EXPECT_EQ(message.trace, 8);
+        }
+    }
+    ASSERT_EQ(places.size(), 2u) << test::console_text(run.messages);
+    struct Expected {
+        Severity severity;
+        std::uint32_t line;
+        std::uint32_t column;
+        std::uint64_t offset;
+    };
+    const Expected expected[] = {{Severity::error, 2, 7, 16}, {Severity::note, 2, 6, 15}};
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        EXPECT_EQ(places[k].severity, expected[k].severity) << k;
+        EXPECT_EQ(places[k].line, expected[k].line) << k;
+        EXPECT_EQ(places[k].column, expected[k].column) << k;
+        EXPECT_EQ(places[k].offset, expected[k].offset) << k;
+        EXPECT_EQ(places[k].trace, 8) << k;
+    }
+    // Without explanations only the console lines are kept, the same ones.
+    const test::Translated plain = test::compile_text("{1,[2]},\r\n{3,[4]x};");
+    EXPECT_EQ(plain.console, run.console);
+    for (const Message& message : plain.messages) EXPECT_EQ(message.subject, Subject::console);
 }
 
 }  // namespace

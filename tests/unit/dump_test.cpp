@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "io/load.h"
+#include "base/limits.h"
 #include "support/images.h"
+#include "support/stages.h"
 
 namespace orvane {
 namespace {
@@ -63,16 +65,66 @@ TEST(Dump, AFullImageIsReadWhole) {
     EXPECT_EQ(text.substr(2558 * 27), "{0x000009FE,[0xFFFFF600]},\n" + kTerminator);
 }
 
+// Exactly the bytes of the image and nothing after them, so that a read past
+// its end is a sanitizer's finding.
+bool accepted(const std::string& image, std::uint32_t offset, std::uint32_t header_ID) {
+    const std::vector<std::uint8_t> bytes(image.begin(), image.end());
+    return header_accepted({bytes.data(), bytes.size()}, offset, header_ID);
+}
+
 TEST(HeaderCheck, OnlyWithShiftCountZero) {
-    LoadBuffer buffer;
     const std::string tarsk = word(0x0000AA55);
-    std::copy(tarsk.begin(), tarsk.end(), buffer.bytes.begin());
-    EXPECT_FALSE(header_accepted({buffer.bytes.data(), 4}, 0, 0xA5A5A5A5));
-    EXPECT_TRUE(header_accepted({buffer.bytes.data(), 4}, 0, 0x0000AA55));
-    EXPECT_TRUE(header_accepted({buffer.bytes.data(), 4}, 2, 0xA5A5A5A5));
-    LoadBuffer empty;
-    EXPECT_FALSE(header_accepted({empty.bytes.data(), 0}, 0, 0xA5A5A5A5));
-    EXPECT_TRUE(header_accepted({empty.bytes.data(), 0}, 0, 0));  // missing bytes compare as zero
+    EXPECT_FALSE(accepted(tarsk, 0, 0xA5A5A5A5));
+    EXPECT_TRUE(accepted(tarsk, 0, 0x0000AA55));
+    EXPECT_TRUE(accepted(tarsk, 2, 0xA5A5A5A5));
+    EXPECT_FALSE(accepted("", 0, 0xA5A5A5A5));
+    EXPECT_TRUE(accepted("", 0, 0));                   // missing bytes compare as zero
+    EXPECT_TRUE(accepted("\x55\xAA", 0, 0x0000AA55));  // a short image reads no byte past its end
+}
+
+TEST(DumpStage, GivesTheVerdictTheTextAndTheRecords) {
+    struct Case {
+        const char* name;
+        std::string image;
+        DumpSettings settings;
+        Verdict verdict;
+        std::string text;
+        std::string console;
+    };
+    const Case cases[] = {
+        {"accepted",
+         kHeader + word(1) + word(2) + kEnd,
+         {0xA5A5A5A5, 0},
+         Verdict::accepted,
+         "{0x00000001,[0x00000002]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n",
+         ""},
+        {"another header ID",
+         word(0xAA55) + kEnd,
+         {0xA5A5A5A5, 0},
+         Verdict::refused,
+         "",
+         "It isn't an binary autoload file.\n"},
+        {"an empty image", "", {0xA5A5A5A5, 0}, Verdict::refused, "", "It isn't an binary autoload file.\n"},
+        {"an empty image with header ID 0", "", {0, 0}, Verdict::accepted, "", ""},
+        {"over the load limit", std::string(kLoadLimit + 1, '\0'), {0, 0}, Verdict::too_large, "", ""},
+    };
+    for (const Case& c : cases) {
+        const test::Translated got = test::dump_image(c.image, c.settings);
+        EXPECT_EQ(got.verdict, c.verdict) << c.name;
+        EXPECT_EQ(got.bytes, c.text) << c.name;
+        EXPECT_EQ(got.console, c.console) << c.name;
+    }
+}
+
+TEST(DumpStage, ExplainsOnlyWhenAsked) {
+    const std::string other = word(0xAA55) + kEnd;
+    EXPECT_EQ(test::dump_image(other).messages.size(), 1u);
+    const Messages explained = test::dump_image(other, test::kDefaultDumpSettings, true).messages;
+    ASSERT_EQ(explained.size(), 2u);
+    EXPECT_EQ(explained[1].subject, Subject::input);
+    EXPECT_EQ(explained[1].severity, Severity::error);
+    EXPECT_EQ(explained[1].offset, 0u);
+    EXPECT_NE(explained[1].text.find("-chd 0x0000AA55"), std::string::npos) << explained[1].text;
 }
 
 }  // namespace

@@ -10,10 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "config/comments.h"
 #include "config/compile.h"
-#include "io/load.h"
-#include "support/console_capture.h"
+#include "support/stages.h"
 
 namespace orvane {
 namespace {
@@ -25,20 +23,12 @@ struct Explained {
     std::string errors;
 };
 
-// Compiles `text` as the command does after loading it: the source is the
-// text as loaded, comments still in it; the scan sees them blanked.
+// Compiles `text` as the command does after loading it, and prints its
+// explanations as the command does: the source lines show the text as loaded,
+// comments still in it; the scan sees them blanked.
 Explained explain(const std::string& text) {
-    LoadBuffer buffer;
-    std::copy(text.begin(), text.end(), buffer.bytes.begin());
-    const auto size = static_cast<std::uint32_t>(text.size());
-    test::ConsoleCapture console;
-    test::ConsoleCapture errors;
-    Diagnostics diagnostics(console.file(), errors.file());
-    diagnostics.set_source("cfg.txt", buffer.bytes.data(), size);
-    blank_comments(buffer.bytes.data(), kLoadLimit);
-    MemorySink image;
-    compile_config(kDefaults, {buffer.bytes.data(), size}, image, console.file(), {.explain = &diagnostics});
-    return {console.text(), errors.text()};
+    const test::Translated run = test::compile_text(text, kDefaults, {.explain = true});
+    return {run.console, test::explanation_text(run.messages, "cfg.txt", text)};
 }
 
 // The lines of `text` that hold ": error: ", in order.

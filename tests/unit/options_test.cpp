@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "cli/option_words.h"
+
 namespace orvane {
 namespace {
 
@@ -34,6 +38,29 @@ TEST(OptionLookup, FindsTheFirstEqualArgument) {
     EXPECT_EQ(option_lookup(4, args, "-x"), 1);
     EXPECT_EQ(option_lookup(4, args, "orvane"), 0);  // the program's name is not an argument
     EXPECT_EQ(option_lookup(4, args, "-of"), 0);
+}
+
+// The driver finds every option word of the table in one pass; each position
+// must be the one option lookup gives for that word alone.
+TEST(FindOptions, GivesWhatOptionLookupGivesForEachWord) {
+    const std::vector<std::vector<const char*>> lists = {
+        {"orvane", "-if", "cfg.txt"},
+        {"orvane", "-of", "-ib", "-ib", "a.bin", "-off", "4"},
+        {"orvane", "-if", "-chd", "-chd", "0x1", "-fdb", "-off", "-ob"},
+        {"orvane", "-o", "-ibx", "ib", "-IB", "", "-fdb"},
+        {"orvane", "-ob", "x", "-if", "-ob", "-of", "-off", "-chd", "-fdb", "-ib"},
+    };
+    for (std::vector<const char*> list : lists) {
+        const int argc = static_cast<int>(list.size());
+        list.push_back(nullptr);
+        const OptionPositions positions = find_options({argc, list.data()});
+        for (std::size_t k = 0; k < kOptionWords.size(); ++k) {
+            EXPECT_EQ(positions.at[k], option_lookup(argc, list.data(), kOptionWords[k])) << kOptionWords[k];
+        }
+    }
+    EXPECT_TRUE(is_option_word("-fdb"));
+    EXPECT_FALSE(is_option_word("-explain"));
+    EXPECT_FALSE(is_option_word("-f"));
 }
 
 }  // namespace

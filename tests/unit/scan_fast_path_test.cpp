@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "base/limits.h"
 #include "base/numbers.h"
 #include "config/comments.h"
 #include "config/compile.h"
 #include "config/scan.h"
-#include "io/load.h"
-#include "support/console_capture.h"
 #include "support/images.h"
 #include "support/scan_recorder.h"
+#include "support/stages.h"
 
 namespace orvane {
 namespace {
@@ -41,17 +41,13 @@ struct FastCase {
 
 void run_all(const std::vector<FastCase>& cases) {
     for (const FastCase& c : cases) {
-        LoadBuffer buffer;
-        std::copy(c.text.begin(), c.text.end(), buffer.bytes.begin());
-        const std::uint32_t size = c.size != 0 ? c.size : static_cast<std::uint32_t>(c.text.size());
         test::ScanRecorder recorder;
         recorder.mark_numbers = true;
         recorder.stop_at_value = c.stop_at_value;
-        test::ConsoleCapture console;
-        const ScanResult result = scan_config({buffer.bytes.data(), size}, recorder, console.file());
-        EXPECT_EQ(console.text(), c.console) << c.name;
+        const test::ScanRun run = test::scan_text(c.text, recorder, c.size);
+        EXPECT_EQ(run.console, c.console) << c.name;
         EXPECT_EQ(recorder.events, c.events) << c.name;
-        EXPECT_EQ(result.syntax_ok, c.syntax_ok) << c.name;
+        EXPECT_EQ(run.result.syntax_ok, c.syntax_ok) << c.name;
     }
 }
 
@@ -138,15 +134,10 @@ TEST(ScanFastPath, CompilesAsNumberReadingDoes) {
          false},
     };
     for (const CompileCase& c : cases) {
-        LoadBuffer buffer;
-        std::copy(c.text.begin(), c.text.end(), buffer.bytes.begin());
-        MemorySink sink;
-        test::ConsoleCapture console;
-        const bool accepted = compile_config(
-            kDefaults, {buffer.bytes.data(), static_cast<std::uint32_t>(c.text.size())}, sink, console.file());
-        EXPECT_EQ(std::string(sink.bytes().begin(), sink.bytes().end()), c.image) << c.name;
-        EXPECT_EQ(console.text(), c.console) << c.name;
-        EXPECT_EQ(accepted, c.accepted) << c.name;
+        const test::Translated got = test::compile_text(c.text, kDefaults);
+        EXPECT_EQ(got.bytes, c.image) << c.name;
+        EXPECT_EQ(got.console, c.console) << c.name;
+        EXPECT_EQ(got.verdict == Verdict::accepted, c.accepted) << c.name;
     }
 }
 
@@ -172,23 +163,26 @@ struct PathRun {
     bool accepted;
 };
 
-PathRun run_path(const LoadBuffer& buffer, std::uint32_t size, const PathCase& c, ScanPaths paths, bool mark) {
+// The bytes of a file that deliver `chars` with `size` as its size: cut to
+// the size, or followed by a 0x1A and bytes that are no text.
+std::string file_of(const std::string& chars, std::uint32_t size) {
+    if (size <= chars.size()) return chars.substr(0, size);
+    return chars + "\x1A" + std::string(size - chars.size() - 1, 'z');
+}
+
+PathRun run_path(const std::string& chars, std::uint32_t size, const PathCase& c, ScanPaths paths, bool mark) {
     test::ScanRecorder recorder;
     recorder.mark_entries = mark;
     recorder.stop_at_value = c.stop_at_value;
-    test::ConsoleCapture console;
-    const ScanResult scan = scan_config({buffer.bytes.data(), size}, recorder, console.file(), {.paths = paths});
-    MemorySink sink;
-    test::ConsoleCapture messages;
-    const bool accepted =
-        compile_config(kDefaults, {buffer.bytes.data(), size}, sink, messages.file(), {.paths = paths});
+    const test::ScanRun scan = test::scan_text(chars, recorder, size, paths);
+    const test::Translated compiled = test::compile_text(file_of(c.text, size), kDefaults, {.paths = paths});
     return {recorder.events,
-            console.text(),
-            scan.syntax_ok,
-            scan.stopped,
-            std::string(sink.bytes().begin(), sink.bytes().end()),
-            messages.text(),
-            accepted};
+            scan.console,
+            scan.result.syntax_ok,
+            scan.result.stopped,
+            compiled.bytes,
+            compiled.console,
+            compiled.verdict == Verdict::accepted};
 }
 
 int count_whole(const std::string& events) {
@@ -252,12 +246,13 @@ TEST(ScanFastPath, WholeEntriesAndTheShapesBesideThem) {
         {"stop at field 1", line + ",\n" + line + ";", 1, 0, 2},
     };
     for (const PathCase& c : cases) {
-        LoadBuffer buffer;
-        std::copy(c.text.begin(), c.text.end(), buffer.bytes.begin());
-        blank_comments(buffer.bytes.data(), kLoadLimit);
+        std::vector<std::uint8_t> blanked(c.text.begin(), c.text.end());
+        blanked.push_back(0);
+        blank_comments(blanked.data(), blanked.size());
+        const std::string chars(blanked.begin(), blanked.end() - 1);
         const std::uint32_t size = c.size != 0 ? c.size : static_cast<std::uint32_t>(c.text.size());
-        const PathRun fast = run_path(buffer, size, c, ScanPaths::fast, false);
-        const PathRun reference = run_path(buffer, size, c, ScanPaths::reference, false);
+        const PathRun fast = run_path(chars, size, c, ScanPaths::fast, false);
+        const PathRun reference = run_path(chars, size, c, ScanPaths::reference, false);
         EXPECT_EQ(fast.events, reference.events) << c.name;
         EXPECT_EQ(fast.console, reference.console) << c.name;
         EXPECT_EQ(fast.syntax_ok, reference.syntax_ok) << c.name;
@@ -265,8 +260,8 @@ TEST(ScanFastPath, WholeEntriesAndTheShapesBesideThem) {
         EXPECT_EQ(fast.image, reference.image) << c.name;
         EXPECT_EQ(fast.messages, reference.messages) << c.name;
         EXPECT_EQ(fast.accepted, reference.accepted) << c.name;
-        EXPECT_EQ(count_whole(run_path(buffer, size, c, ScanPaths::fast, true).events), c.whole) << c.name;
-        EXPECT_EQ(count_whole(run_path(buffer, size, c, ScanPaths::reference, true).events), 0) << c.name;
+        EXPECT_EQ(count_whole(run_path(chars, size, c, ScanPaths::fast, true).events), c.whole) << c.name;
+        EXPECT_EQ(count_whole(run_path(chars, size, c, ScanPaths::reference, true).events), 0) << c.name;
     }
 }
 

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "io/load.h"
-#include "support/console_capture.h"
+#include "base/limits.h"
 #include "support/scan_recorder.h"
 
 namespace orvane {
@@ -29,14 +28,10 @@ struct ScanCase {
 };
 
 void run(const ScanCase& c, Recorder& recorder) {
-    LoadBuffer buffer;
-    std::copy(c.text.begin(), c.text.end(), buffer.bytes.begin());
-    const std::uint32_t size = c.size != 0 ? c.size : static_cast<std::uint32_t>(c.text.size());
-    test::ConsoleCapture console;
-    const ScanResult result = scan_config({buffer.bytes.data(), size}, recorder, console.file());
-    EXPECT_EQ(console.text(), c.console) << c.name;
+    const test::ScanRun run = test::scan_text(c.text, recorder, c.size);
+    EXPECT_EQ(run.console, c.console) << c.name;
     EXPECT_EQ(recorder.events, c.events) << c.name;
-    EXPECT_EQ(result.syntax_ok, c.syntax_ok) << c.name;
+    EXPECT_EQ(run.result.syntax_ok, c.syntax_ok) << c.name;
 }
 
 void run_all(const std::vector<ScanCase>& cases) {

@@ -1,0 +1,46 @@
+// The dump's vector line making against its scalar reference: the same image
+// dumped both ways must give the same bytes, for every shift count around the
+// data, the far ones included. A dump of whole lines is also compiled back.
+//
+// Input: one settings byte, then the image as loading delivers it (the seeds of
+// image_fuzzer fit).
+//   bits 0-5: shift count 0..63, or with bit 6 set one of the far counts below
+//   bit 7:    unused
+
+#include <cstddef>
+#include <cstdint>
+
+#include "round_trip.h"
+
+namespace {
+
+using namespace orvane;
+using namespace orvane::fuzz;
+
+constexpr std::uint32_t kFarCounts[] = {20476, 20480, 65535, 65536, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFC, 0xFFFFFFFF};
+
+Bytes dump(ImageView image, std::uint32_t offset, DumpPaths paths) {
+    Bytes text(dump_capacity(image, offset));
+    text.resize(dump_into(image, offset, text.data(), paths));
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::uint8_t control = data[0];
+    std::size_t length = size - 1;
+    if (length > kLoadLimit) length = kLoadLimit;  // loading refuses larger files
+    // Exactly the image's bytes, so that a read past them is caught.
+    const Bytes image(data + 1, data + 1 + length);
+    const ImageView view{image.data(), image.size()};
+
+    const std::uint32_t offset = (control & 0x40) != 0 ? kFarCounts[control & 7] : control & 0x3Fu;
+    require(dump(view, offset, DumpPaths::fast) == dump(view, offset, DumpPaths::scalar),
+            "both ways of making lines give the same dump");
+    // Every entry one byte on as well: the vectors meet the data at every alignment.
+    require(dump(view, offset + 1, DumpPaths::fast) == dump(view, offset + 1, DumpPaths::scalar),
+            "both ways of making lines give the same dump one byte on");
+    return 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The dump's entry lines made two entries at a time on vectors: each word's
+// digits split, put in print order and turned into upper-case hexadecimal in a
+// few operations, and laid into the line's shape with two stores a line. The
+// dump's scalar line making stays beside it as the reference, and for hosts
+// without vectors.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace orvane {
+
+// Entry lines "{0x%08X,[0x%08X]}," with CR LF for the entries from `entries` on,
+// two at a time while at least two of the `count` are left, stopping after the
+// first entry that holds a 0xFFFFFFFF word (`ended` is then set). Gives how many
+// lines it wrote at `text`, 28 bytes each; the caller makes the rest.
+std::size_t dump_lines_vector(const std::uint8_t* entries, std::size_t count, std::uint8_t* text, bool& ended);
+
+}  // namespace orvane
