@@ -58,7 +58,7 @@ void check_diagnostic(void* context, const orvane_diagnostic* d) {
 }
 
 // The explanations among a stage's records, as the library hands them on.
-std::vector<Told> explanations(const Messages& messages) {
+std::vector<Told> explanations(const Messages& messages, std::size_t size) {
     std::vector<Told> told;
     for (const Message& m : messages) {
         if (m.subject == Subject::console) continue;
@@ -66,6 +66,7 @@ std::vector<Told> explanations(const Messages& messages) {
                               : m.severity == Severity::warning ? ORVANE_WARNING
                                                                 : ORVANE_NOTE;
         told.push_back({severity, m.line, m.column, static_cast<std::size_t>(m.offset), m.trace, m.text});
+        require(m.offset <= size, "a text's record names a byte of the text or its end");
     }
     return told;
 }
@@ -110,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const CompiledText core = compile_text(settings, input, length, {.explain = true});
         require(compiled.status == (core.accepted ? ORVANE_OK : ORVANE_REFUSED), "the core's verdict on the text");
         if (core.accepted) require(compiled.bytes == core.image, "the core's image");
-        require(compiled.told == explanations(core.messages), "the diagnostics are the stage's explanations");
+        require(compiled.told == explanations(core.messages, length), "the diagnostics are the stage's explanations");
     }
 
     // Image to config text.

@@ -1,7 +1,5 @@
 #include "api/diagnostics_adapter.h"
 
-#include <cstddef>
-
 namespace orvane::api {
 namespace {
 
@@ -16,7 +14,7 @@ orvane_severity severity_of(Severity severity) {
 
 }  // namespace
 
-void report(const Messages& messages, const Reporter& reporter) {
+void report(const Messages& messages, std::size_t size, const Reporter& reporter) {
     if (!reporter.on()) return;
     for (const Message& m : messages) {
         if (m.subject == Subject::console) continue;
@@ -25,7 +23,7 @@ void report(const Messages& messages, const Reporter& reporter) {
         const orvane_diagnostic d{severity_of(m.severity),
                                   placed ? std::size_t{m.line} : 0,
                                   placed ? std::size_t{m.column} : 0,
-                                  static_cast<std::size_t>(m.offset),
+                                  m.offset < size ? static_cast<std::size_t>(m.offset) : size,
                                   m.trace,
                                   m.text.c_str()};
         reporter.fn(reporter.context, &d);

@@ -5,6 +5,8 @@
 // are the command's words for scripts and are not handed on; each trace's
 // explanation carries its check number instead.
 
+#include <cstddef>
+
 #include "base/diagnostics.h"
 #include "orvane.h"
 
@@ -17,7 +19,9 @@ struct Reporter {
     bool on() const { return fn != nullptr; }
 };
 
-// Hands every explanation of `messages` to the reporter.
-void report(const Messages& messages, const Reporter& reporter);
+// Hands every explanation of `messages` about an input of `size` bytes to the
+// reporter. A byte past the input (an image's shift bytes that run past its
+// end) is named as the end of the input.
+void report(const Messages& messages, std::size_t size, const Reporter& reporter);
 
 }  // namespace orvane::api

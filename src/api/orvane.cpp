@@ -60,7 +60,7 @@ orvane_status compile(const orvane_settings& s, const void* text, std::size_t si
     const std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[capacity]);
     const orvane::Compiled compiled = orvane::compile(settings, {static_cast<const std::uint8_t*>(text), size},
                                                       {bytes.get(), capacity}, {.explain = reporter.on()});
-    orvane::api::report(compiled.messages, reporter);
+    orvane::api::report(compiled.messages, size, reporter);
     const orvane_status status = status_of(compiled.verdict);
     return status == ORVANE_OK ? give(bytes.get(), compiled.size, image) : status;
 }
@@ -74,13 +74,13 @@ orvane_status dump(const orvane_settings& s, const void* image, std::size_t size
         orvane::Messages alignment;
         orvane::Diagnostics log(alignment, true);
         orvane::explain_alignment(log, view, s.shift_count, s.header_id);
-        orvane::api::report(alignment, reporter);
+        orvane::api::report(alignment, size, reporter);
     }
     const std::size_t capacity = orvane::dump_capacity(view, s.shift_count);
     const std::unique_ptr<std::uint8_t[]> lines(new std::uint8_t[capacity]);
     const orvane::Dumped dumped =
         orvane::dump({s.header_id, s.shift_count}, view, {lines.get(), capacity}, reporter.on());
-    orvane::api::report(dumped.messages, reporter);
+    orvane::api::report(dumped.messages, size, reporter);
     const orvane_status status = status_of(dumped.verdict);
     return status == ORVANE_OK ? give(lines.get(), dumped.size, text) : status;
 }

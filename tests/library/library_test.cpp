@@ -259,6 +259,14 @@ TEST(Library, ImageDiagnosticsNameTheByte) {
     ASSERT_EQ(ragged.told.size(), 1u);
     EXPECT_EQ(ragged.told[0].severity, ORVANE_WARNING);
     EXPECT_EQ(ragged.told[0].offset, 20u);
+
+    // Shift bytes that run past the image: the diagnostics name its end.
+    orvane_settings far = defaults();
+    far.shift_count = 65535;
+    const Result short_image = dump(far, std::string(13, 'x'));
+    EXPECT_EQ(short_image.status, ORVANE_OK);
+    ASSERT_EQ(short_image.told.size(), 2u);
+    for (const Told& told : short_image.told) EXPECT_EQ(told.offset, 13u) << told.message;
 }
 
 TEST(Library, NoCallbackGivesTheSameBytesAndStatus) {
