@@ -1,7 +1,8 @@
 # Installing the documents and packing the installed tree with CPack.
 #   Linux:   cmake --install build --strip --prefix DIR   (bin/orvane,
 #            share/man/man1/orvane.1.gz, share/doc/orvane/... with the copyright
-#            and changelog, share/bash-completion/completions/orvane), and in the
+#            and changelog, share/bash-completion/completions/orvane,
+#            share/vim/vimfiles/compiler/orvane.vim), and in the
 #            build directory `cpack` makes a .deb and a .tar.gz of the same tree;
 #            the .deb also carries its lintian override.
 #   Windows: `cpack -G ZIP` packs bin/orvane.exe with the manual as plain text
@@ -20,6 +21,7 @@ set(ORVANE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(ORVANE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(ORVANE_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/changelog)
 set(ORVANE_COMPLETION ${PROJECT_SOURCE_DIR}/completion/orvane.bash)
+set(ORVANE_VIM_COMPILER ${PROJECT_SOURCE_DIR}/editors/vim/compiler/orvane.vim)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   # No man on Windows: ship the page rendered as plain text.
@@ -135,6 +137,10 @@ else()
   endforeach()
   install(FILES ${ORVANE_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
           RENAME orvane)
+  # share/vim/vimfiles is on the runtimepath of Debian's vim as it comes, so
+  # :compiler orvane works without a further step; a compiler plugin does
+  # nothing until it is chosen, so it needs no addon to switch it on.
+  install(FILES ${ORVANE_VIM_COMPILER} DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/compiler)
 
   # --strip (and CPack's stripping) drops the symbols; the .comment section of
   # compiler version strings goes too. This rule runs after the binary's, as

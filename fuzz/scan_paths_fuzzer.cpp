@@ -2,10 +2,12 @@
 // as the compilation does them, then the scan with a recording listener and the whole compilation,
 // each with ScanPaths::fast (on vectors where the build has them),
 // ScanPaths::scalar (the same fast paths without vectors) and
-// ScanPaths::reference. All must give the same events (a value read in one step counts as its characters and
-// a value end), the same console text, verdict and image bytes, also with
-// explanations on. A value the
-// scan hands over already read must be what number reading gives for it.
+// ScanPaths::reference. All must give the same events (a value read in one
+// step counts as its characters and a value end), the same console text,
+// verdict and image bytes, and with explanations on the same explanations,
+// record for record; explanations change neither the image nor the console. A
+// value the scan hands over already read must be what number reading gives
+// for it.
 //
 // Input: one settings byte, then the bytes of a text file as stored (the seeds
 // of config_text_fuzzer fit).
@@ -16,6 +18,7 @@
 //   bits 0-2: at that value end (1 = the first), 0 never;  bits 3-4: at that entry end
 //   (1 = the first), 0 never
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -87,11 +90,14 @@ Scanned scan(TextView text, std::uint8_t control, ScanPaths paths) {
     return {recorder.events, console_of(messages), result};
 }
 
-// The records both paths must agree on: the console lines, in order. With
-// explanations on, the reference path hands token characters over one by one
-// and so knows no place for a value's warning or note; the explanations are
-// not compared.
-bool same_console(const Messages& a, const Messages& b) { return console_of(a) == console_of(b); }
+// The records both paths must agree on: every one, in order, with its place,
+// byte offset and words.
+bool same_records(const Messages& a, const Messages& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Message& x, const Message& y) {
+        return x.subject == y.subject && x.severity == y.severity && x.trace == y.trace && x.line == y.line &&
+               x.column == y.column && x.offset == y.offset && x.file == y.file && x.text == y.text;
+    });
+}
 
 }  // namespace
 
@@ -117,6 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const ImageSettings settings = settings_from(control);
+    std::string plain_console;
+    Bytes plain_image;
     for (const bool explain : {false, true}) {
         const CompiledText reference_image =
             compile_text(settings, data + 1, length, {.paths = ScanPaths::reference, .explain = explain});
@@ -124,9 +132,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const CompiledText fast_image =
                 compile_text(settings, data + 1, length, {.paths = paths, .explain = explain});
             require(fast_image.image == reference_image.image, "the paths compile the same image");
-            require(same_console(fast_image.messages, reference_image.messages),
-                    "the paths compile with the same messages");
+            require(same_records(fast_image.messages, reference_image.messages),
+                    explain ? "the paths explain alike" : "the paths compile with the same messages");
             require(fast_image.accepted == reference_image.accepted, "the paths accept the same texts");
+        }
+        if (!explain) {
+            plain_console = console_of(reference_image.messages);
+            plain_image = reference_image.image;
+        } else {
+            require(console_of(reference_image.messages) == plain_console && reference_image.image == plain_image,
+                    "explanations change neither the image nor the console");
         }
     }
     return 0;

@@ -52,7 +52,8 @@ check_stripped() {
 
 installed=(bin/orvane share/man/man1/orvane.1.gz share/doc/orvane/README.md share/doc/orvane/config-text.md
     share/doc/orvane/copyright share/doc/orvane/changelog.gz share/bash-completion/completions/orvane
-    share/doc/orvane/library.md share/doc/orvane/examples/cfg.txt share/doc/orvane/examples/library/compile.c)
+    share/doc/orvane/library.md share/doc/orvane/examples/cfg.txt share/doc/orvane/examples/library/compile.c
+    share/vim/vimfiles/compiler/orvane.vim)
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 library=("$libdir/liborvane.so.0" share/doc/liborvane0/copyright share/doc/liborvane0/changelog.gz)
 development=(include/orvane.h "$libdir/liborvane.so" "$libdir/liborvane.a" "$libdir/pkgconfig/orvane.pc"
@@ -184,6 +185,9 @@ man -l "$work/deb/usr/share/man/man1/orvane.1.gz" >/dev/null 2>&1 || fail "the p
 echo "-- the packaged bash completion, in bash"
 bash "$root/tests/completion/completion_test.sh" "$work/deb/usr/share/bash-completion/completions/orvane" ||
     fail "the packaged bash completion does not complete as it should"
+echo "-- the packaged vim compiler plugin, in vim's quickfix list"
+bash "$root/tests/editors/quickfix_test.sh" "$work/deb/usr/bin" "$work/deb/usr/share/vim/vimfiles" \
+    "$root/tests/editors/places.txt" || fail "the packaged vim compiler plugin does not read the explanations"
 echo "-- the library's consumers against the unpacked .debs"
 mkdir -p "$work/debs"
 for package in "$deb" "$libdeb" "$devdeb"; do dpkg-deb -x "$package" "$work/debs"; done

@@ -73,13 +73,17 @@ export ORVANE_E2E_COMMAND="$wine_loader $(printf %q "$exe")"
 export ORVANE_E2E_PROGRAM_NAME="$dos_exe"
 export ORVANE_E2E_CRLF_STDOUT=1 ORVANE_E2E_SKIP_LINUX_ONLY=1
 
-# The table twice: as it stands, and with "-explain" added to every row.
-for explain in 0 1; do
-    echo "-- end-to-end table under Wine ($jobs shards, ORVANE_E2E_EXPLAIN=$explain)"
+# The table three times: as it stands, with "-explain" added to every row, and
+# with "-check" in front of every row.
+for mode in plain explain check; do
+    explain=0 check=0
+    [[ $mode == explain ]] && explain=1
+    [[ $mode == check ]] && check=1
+    echo "-- end-to-end table under Wine ($jobs shards, $mode)"
     started=$SECONDS
     pids=()
     for ((shard = 0; shard < jobs; ++shard)); do
-        ORVANE_E2E_EXPLAIN=$explain GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$shard "$e2e" --gtest_brief=1 \
+        ORVANE_E2E_EXPLAIN=$explain ORVANE_E2E_CHECK=$check GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$shard "$e2e" --gtest_brief=1 \
             >"$logs/shard$shard.log" 2>&1 &
         pids+=("$!")
     done

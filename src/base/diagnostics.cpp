@@ -1,8 +1,10 @@
 #include "base/diagnostics.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <span>
 #include <utility>
 
 namespace orvane {
@@ -17,22 +19,155 @@ std::int64_t clamp(std::int64_t position, std::uint32_t length) {
     return position > length ? length : position;
 }
 
-// The length of the UTF-8 sequence at `bytes` (at most `left` bytes), or 0
-// when it is none; such a sequence takes one column on the screen.
-std::int64_t utf8_length(const std::uint8_t* bytes, std::int64_t left) {
-    const std::uint8_t lead = bytes[0];
-    const std::int64_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                                : lead >= 0xE0 && lead <= 0xEF ? 3
-                                : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                               : 0;
-    if (length == 0 || length > left) return 0;
-    for (std::int64_t k = 1; k < length; ++k) {
-        if ((bytes[k] & 0xC0) != 0x80) return 0;
+// A range of code points and what it takes on the screen.
+struct CellRange {
+    std::uint32_t first;
+    std::uint32_t last;
+};
+
+// East Asian wide and full-width characters, and the wide emoji blocks.
+constexpr CellRange kWide[] = {
+    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},   {0x2614, 0x2615},
+    {0x2648, 0x2653},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},
+    {0xA000, 0xA4CF},   {0xA960, 0xA97F},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},
+    {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x16FE0, 0x16FE4}, {0x17000, 0x18AFF},
+    {0x1B000, 0x1B2FF}, {0x1F300, 0x1F64F}, {0x1F680, 0x1F6FF}, {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD},
+    {0x30000, 0x3FFFD},
+};
+
+// Combining marks and characters of no width (zero-width space and joiners,
+// the byte order mark, variation selectors).
+constexpr CellRange kNoWidth[] = {
+    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD},   {0x05BF, 0x05BF}, {0x05C1, 0x05C2}, {0x05C4, 0x05C5},
+    {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F},   {0x0670, 0x0670}, {0x06D6, 0x06DC}, {0x06DF, 0x06E4},
+    {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E},   {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F},
+    {0x202A, 0x202E}, {0x2060, 0x2064}, {0x20D0, 0x20FF},   {0x302A, 0x302D}, {0x3099, 0x309A}, {0xFE00, 0xFE0F},
+    {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xE0100, 0xE01EF},
+};
+
+bool in_ranges(std::uint32_t code, std::span<const CellRange> ranges) {
+    return std::ranges::any_of(ranges, [code](const CellRange& r) { return code >= r.first && code <= r.last; });
+}
+
+// Characters that hide in config text: invisible ones, and look-alikes of the
+// characters the syntax is made of.
+struct Hidden {
+    std::uint32_t code;
+    bool visible;  // shown by itself after its name
+    char ascii;    // the character of the syntax it looks like, ' ' for a blank, 0 for none
+    const char* name;
+};
+
+constexpr Hidden kHidden[] = {
+    {0x00A0, false, ' ', "a no-break space"},
+    {0x00AD, false, 0, "a soft hyphen"},
+    {0x2002, false, ' ', "an en space"},
+    {0x2003, false, ' ', "an em space"},
+    {0x2009, false, ' ', "a thin space"},
+    {0x200B, false, 0, "a zero-width space"},
+    {0x200C, false, 0, "a zero-width non-joiner"},
+    {0x200D, false, 0, "a zero-width joiner"},
+    {0x2010, true, 0, "a hyphen"},
+    {0x2011, true, 0, "a non-breaking hyphen"},
+    {0x2012, true, 0, "a figure dash"},
+    {0x2013, true, 0, "an en dash"},
+    {0x2014, true, 0, "an em dash"},
+    {0x2018, true, 0, "a left curly quote"},
+    {0x2019, true, 0, "a right curly quote"},
+    {0x201C, true, 0, "a left curly double quote"},
+    {0x201D, true, 0, "a right curly double quote"},
+    {0x202F, false, ' ', "a narrow no-break space"},
+    {0x2060, false, 0, "a word joiner"},
+    {0x2212, true, 0, "a minus sign"},
+    {0x3000, false, ' ', "an ideographic space"},
+    {0xFEFF, false, 0, "a byte order mark"},
+    {0xFF0C, true, ',', "a full-width comma"},
+    {0xFF1B, true, ';', "a full-width semicolon"},
+    {0xFF3B, true, '[', "a full-width '['"},
+    {0xFF3D, true, ']', "a full-width ']'"},
+    {0xFF5B, true, '{', "a full-width '{'"},
+    {0xFF5D, true, '}', "a full-width '}'"},
+    {0xFF58, true, 'x', "a full-width 'x'"},
+    {0x3001, true, ',', "an ideographic comma"},
+};
+
+// The bytes named by words, looked up by value.
+constexpr std::array<const char*, 256> kByteNames = [] {
+    std::array<const char*, 256> names{};
+    names['\n'] = "a line break";
+    names['\t'] = "a tab";
+    names['\r'] = "a carriage return";
+    names[' '] = "a space";
+    names[0] = "a NUL byte";
+    return names;
+}();
+
+const Hidden* hidden(std::uint32_t code) {
+    for (const Hidden& h : kHidden) {
+        if (h.code == code) return &h;
     }
-    return length;
+    return nullptr;
 }
 
 }  // namespace
+
+Character character_at(const std::uint8_t* bytes, std::int64_t left) {
+    const std::uint8_t lead = bytes[0];
+    const std::uint32_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                                 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                 : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                                : 0;
+    const Character byte{lead, 1, lead < 0x80};
+    if (length == 0 || length > left) return byte;
+    std::uint32_t code = lead & (0x7F >> length);
+    for (std::uint32_t k = 1; k < length; ++k) {
+        if ((bytes[k] & 0xC0) != 0x80) return byte;
+        code = code << 6 | (bytes[k] & 0x3F);
+    }
+    // Overlong forms and surrogates are no characters.
+    const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return byte;
+    return {code, length, true};
+}
+
+std::int64_t character_start(const std::uint8_t* text, std::uint32_t length, std::int64_t position) {
+    if (position <= 0 || position >= length) return position;
+    for (std::int64_t lead = position; lead >= 0 && lead > position - 4; --lead) {
+        if ((text[lead] & 0xC0) != 0x80) {
+            const Character c = character_at(text + lead, length - lead);
+            return c.utf8 && lead + c.length > position ? lead : position;
+        }
+    }
+    return position;
+}
+
+char stands_for(std::uint32_t code) {
+    const Hidden* h = hidden(code);
+    return h != nullptr ? h->ascii : '\0';
+}
+
+int cells_of(std::uint32_t code) {
+    if (in_ranges(code, kNoWidth)) return 0;
+    return in_ranges(code, kWide) ? 2 : 1;
+}
+
+CharName name_character(const std::uint8_t* bytes, std::int64_t left) {
+    const Character c = character_at(bytes, left);
+    if (c.length == 1) return name_char(bytes[0]);
+    CharName name{};
+    const auto code = static_cast<unsigned>(c.code);
+    const Hidden* h = hidden(c.code);
+    const int length = static_cast<int>(c.length);
+    const char* raw = reinterpret_cast<const char*>(bytes);
+    if (h == nullptr) {
+        std::snprintf(name.text, sizeof name.text, "'%.*s' (U+%04X)", length, raw, code);
+    } else if (h->visible) {
+        std::snprintf(name.text, sizeof name.text, "%s '%.*s' (U+%04X)", h->name, length, raw, code);
+    } else {
+        std::snprintf(name.text, sizeof name.text, "%s (U+%04X)", h->name, code);
+    }
+    return name;
+}
 
 Place place_of(const std::uint8_t* text, std::uint32_t length, std::int64_t position) {
     const std::int64_t end = clamp(position, length);
@@ -50,19 +185,13 @@ Place place_of(const std::uint8_t* text, std::uint32_t length, std::int64_t posi
 
 CharName name_char(std::uint8_t c) {
     CharName name{};
-    switch (c) {
-        case '\n': std::snprintf(name.text, sizeof name.text, "a line break"); break;
-        case '\t': std::snprintf(name.text, sizeof name.text, "a tab"); break;
-        case '\r': std::snprintf(name.text, sizeof name.text, "a carriage return"); break;
-        case ' ': std::snprintf(name.text, sizeof name.text, "a space"); break;
-        case 0: std::snprintf(name.text, sizeof name.text, "a NUL byte"); break;
-        default:
-            if (c < 0x20 || c >= 0x7F) {
-                std::snprintf(name.text, sizeof name.text, "the byte 0x%02X", static_cast<unsigned>(c));
-            } else {
-                std::snprintf(name.text, sizeof name.text, "'%c'", static_cast<char>(c));
-            }
-            break;
+    const char* word = kByteNames[c];
+    if (word != nullptr) {
+        std::snprintf(name.text, sizeof name.text, "%s", word);
+    } else if (c < 0x20 || c >= 0x7F) {
+        std::snprintf(name.text, sizeof name.text, "the byte 0x%02X", static_cast<unsigned>(c));
+    } else {
+        std::snprintf(name.text, sizeof name.text, "'%c'", static_cast<char>(c));
     }
     return name;
 }
@@ -118,8 +247,15 @@ Message& Diagnostics::add(Subject subject, Severity severity, const char* format
     return message;
 }
 
+std::int64_t Diagnostics::edit_position(std::int64_t position) const {
+    const std::uint32_t length = source_length();
+    if (position >= length && length > 0 && source_[length - 1] == '\n') return length - 1;
+    return character_start(source_.data(), length, position);
+}
+
 void Diagnostics::at(Severity severity, std::int64_t position, const char* format, ...) {
     if (!on()) return;
+    position = edit_position(position);
     va_list args;
     va_start(args, format);
     Message& message = add(Subject::place, severity, format, args);
@@ -154,6 +290,9 @@ void Diagnostics::general(Severity severity, const char* format, ...) {
     va_end(args);
 }
 
+// An empty name would leave nothing before the first ':'.
+const char* shown_name(const char* name) { return name[0] == '\0' ? "''" : name; }
+
 const char* severity_word(Severity severity) {
     switch (severity) {
         case Severity::error: return "error";
@@ -183,11 +322,11 @@ void Printer::print(const Message& message) {
     const char* severity = severity_word(message.severity);
     switch (message.subject) {
         case Subject::place:
-            std::fprintf(errors_, "%s:%u:%u: %s: ", name_, static_cast<unsigned>(message.line),
+            std::fprintf(errors_, "%s:%u:%u: %s: ", shown_name(name_), static_cast<unsigned>(message.line),
                          static_cast<unsigned>(message.column), severity);
             break;
-        case Subject::input: std::fprintf(errors_, "%s: %s: ", name_, severity); break;
-        case Subject::file: std::fprintf(errors_, "%s: %s: ", message.file.c_str(), severity); break;
+        case Subject::input: std::fprintf(errors_, "%s: %s: ", shown_name(name_), severity); break;
+        case Subject::file: std::fprintf(errors_, "%s: %s: ", shown_name(message.file.c_str()), severity); break;
         default: std::fprintf(errors_, "%s: ", severity); break;
     }
     std::fwrite(message.text.data(), 1, message.text.size(), errors_);
@@ -196,10 +335,12 @@ void Printer::print(const Message& message) {
     std::fflush(errors_);
 }
 
-// The line of the place with a space in front, then the caret under its
-// column. A tab shows as a space, any other control byte and any byte that is
-// no part of a UTF-8 character as '?', so the terminal gets no raw control
-// byte and the caret keeps its column.
+// The line of the place with a space in front, then the caret under the first
+// cell of its character, drawn as terminals and editors draw the line: a tab
+// to the next multiple of 8, an East Asian wide character in two cells, a
+// combining mark in none. Any other control byte and any byte that is no part
+// of a UTF-8 character shows as '?', so the terminal gets no raw control byte
+// and the caret keeps its cell.
 void Printer::source_line(std::uint32_t line, std::uint32_t column) {
     const auto length = static_cast<std::int64_t>(source_.size());
     std::int64_t start = 0;
@@ -216,32 +357,43 @@ void Printer::source_line(std::uint32_t line, std::uint32_t column) {
         to = from + kShownLine < end ? from + kShownLine : end;
     }
     std::fputc(' ', errors_);
-    int indent = 0;
-    if (from > start) {
-        std::fputs("...", errors_);
-        indent = 3;
-    }
-    for (std::int64_t k = from; k < to;) {
-        const std::uint8_t byte = source_[k];
-        std::int64_t size = 1;
-        if (byte == '\t') {
-            std::fputc(' ', errors_);
-        } else if (byte < 0x20 || byte == 0x7F) {
-            std::fputc('?', errors_);
-        } else if (byte < 0x80) {
-            std::fputc(byte, errors_);
-        } else if ((size = utf8_length(source_.data() + k, to - k)) != 0) {
-            std::fwrite(source_.data() + k, 1, static_cast<std::size_t>(size), errors_);
-        } else {
-            size = 1;
-            std::fputc('?', errors_);
+    std::int64_t cell = 0;       // from the start of the line
+    std::int64_t from_cell = 0;  // where the shown part begins
+    std::int64_t caret = -1;
+    bool shown = false;
+    for (std::int64_t k = start; k < end && k < to;) {
+        if (!shown && k >= from) {
+            shown = true;
+            from_cell = cell;
+            if (from > start) {
+                std::fputs("...", errors_);
+                from_cell -= 3;
+            }
         }
-        if (k < at) ++indent;
-        k += size;
+        const std::uint8_t byte = source_[k];
+        const Character c = character_at(source_.data() + k, end - k);
+        if (caret < 0 && k + c.length > at) caret = cell;
+        std::int64_t width = 1;
+        if (byte == '\t') {
+            width = 8 - cell % 8;
+            if (shown) std::fprintf(errors_, "%*s", static_cast<int>(width), "");
+        } else if (byte < 0x20 || byte == 0x7F || !c.utf8) {
+            if (shown) std::fputc('?', errors_);
+        } else {
+            width = cells_of(c.code);
+            if (shown) std::fwrite(source_.data() + k, 1, c.length, errors_);
+        }
+        cell += width;
+        k += c.length;
     }
+    if (!shown && from > start) {
+        std::fputs("...", errors_);
+        from_cell = cell - 3;
+    }
+    if (caret < 0) caret = cell;
     if (to < end) std::fputs("...", errors_);
     std::fputc('\n', errors_);
-    std::fprintf(errors_, " %*s^", indent, "");
+    std::fprintf(errors_, " %*s^", static_cast<int>(caret - from_cell), "");
     std::fputc('\n', errors_);
 }
 

@@ -36,9 +36,34 @@ Place place_of(const std::uint8_t* text, std::uint32_t length, std::int64_t posi
 // A character as an explanation names it: "a line break", "a tab", "'x'", "the
 // byte 0x80"; never the raw byte when it is a control character.
 struct CharName {
-    char text[24];
+    char text[64];
 };
 CharName name_char(std::uint8_t c);
+
+// A character of a text: a UTF-8 sequence as one code point, or one byte that is
+// none (`utf8` false, `code` the byte).
+struct Character {
+    std::uint32_t code;
+    std::uint32_t length;  // in bytes, 1 to 4
+    bool utf8;
+};
+// The character at `bytes`, of which `left` (at least 1) may be read.
+Character character_at(const std::uint8_t* bytes, std::int64_t left);
+// The start of the UTF-8 character that `position` lies in (a continuation
+// byte moves back to its lead), or `position` itself.
+std::int64_t character_start(const std::uint8_t* text, std::uint32_t length, std::int64_t position);
+// The character at `bytes` as a person sees it: a UTF-8 character by itself
+// and its code point ("'<the character>' (U+00E9)"), invisible and look-alike
+// characters by name ("a no-break space (U+00A0)"), any other byte as
+// name_char gives it.
+CharName name_character(const std::uint8_t* bytes, std::int64_t left);
+// The ASCII character that a look-alike stands in for (',' for a full-width
+// comma), ' ' for a character that looks blank, or 0 for any other.
+char stands_for(std::uint32_t code);
+// Screen cells of a code point as terminals draw it: 2 for East Asian wide
+// characters, 0 for combining marks and zero-width characters, 1 otherwise. A
+// small table of Unicode ranges; no locale takes part.
+int cells_of(std::uint32_t code);
 
 // What a record is about. A console line is printed as it is; an explanation
 // names a place of the input (line, column, byte), the input as a whole, another
@@ -94,7 +119,9 @@ public:
     // Records made from here on report the failure of check `number` (-1: none).
     void set_trace(int number) { trace_ = number; }
 
-    // About a position of the input.
+    // About a position of the input. A position inside a UTF-8 character
+    // means its first byte; one past the end of a text that ends in a line
+    // break means that line break, so no place is on a line past the last.
     void at(Severity severity, std::int64_t position, const char* format, ...) ORVANE_PRINTF(4, 5);
     // About the input as a whole; `offset` is the byte of an image it is about.
     void about_input(Severity severity, std::uint64_t offset, const char* format, ...) ORVANE_PRINTF(4, 5);
@@ -105,6 +132,7 @@ public:
 
 private:
     Message& add(Subject subject, Severity severity, const char* format, std::va_list args);
+    std::int64_t edit_position(std::int64_t position) const;
 
     Messages& out_;
     bool explain_;
@@ -116,7 +144,7 @@ private:
 // Prints records as the command shows them: console lines on `console` as
 // they are; explanations, when `errors` is given, on it as "FILE:LINE:COLUMN:
 // severity: ..." with the source line and a caret, "NAME: severity: ..." or
-// "severity: ...". The console is flushed before each explanation, so an
+// "severity: ..." (an empty name as ''). The console is flushed before each explanation, so an
 // explanation follows the console line it explains also when both streams go
 // to one file.
 class Printer {

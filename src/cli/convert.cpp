@@ -57,9 +57,10 @@ void explain_file_failure(Printer& printer, const char* name, FileStep step, Fil
 
 int run_compile(const CompileRequest& request, std::FILE* console, Printer& printer) {
     const Report report{console, printer};
-    // Made before the scan, so that its failure comes before any trace.
+    // Made before the scan, so that its failure comes before any trace. A
+    // check opens no file, so none can fail.
     Publication temp;
-    if (!temp.open(kTempImageName)) {
+    if (!request.check_only && !temp.open(kTempImageName)) {
         report.cannot_open(kTempImageName, temp);
         return kFailed;
     }
@@ -69,6 +70,11 @@ int run_compile(const CompileRequest& request, std::FILE* console, Printer& prin
     const Compiled compiled =
         compile(request.settings, request.text, {image.get(), capacity}, {.explain = printer.explaining()});
     printer.print(compiled.messages);
+    if (request.check_only) {
+        if (compiled.verdict != Verdict::accepted) return kFailed;
+        std::fputs("\nOkay!!\n", console);
+        return 0;
+    }
     if (!commit(temp, kTempImageName, image.get(), compiled.size, report)) return kFailed;
     if (compiled.verdict != Verdict::accepted) return kFailed;
     // An output that is the temporary image itself already holds the image.
@@ -88,7 +94,7 @@ int run_dump(const DumpRequest& request, std::FILE* console, Printer& printer) {
     const Dumped dumped = dump(request.settings, request.image, {text.get(), capacity}, printer.explaining());
     printer.print(dumped.messages);
     if (dumped.verdict != Verdict::accepted) return kFailed;
-    if (!publish(request.output_filename, text.get(), dumped.size, report)) return kFailed;
+    if (!request.check_only && !publish(request.output_filename, text.get(), dumped.size, report)) return kFailed;
     std::fputs("\nOkay!!\n", console);
     return 0;
 }

@@ -26,19 +26,23 @@ struct CompileRequest {
     ImageSettings settings;
     std::span<const std::uint8_t> text;  // the file's bytes as stored
     const char* output_filename;
+    bool check_only;  // write no file at all
 };
 
 // Config text to image: "tmp.1st" on every run that gets this far, the output
-// only for an accepted text. Gives the exit status.
+// only for an accepted text; neither of them for a check, which is otherwise
+// the same run. Gives the exit status.
 int run_compile(const CompileRequest& request, std::FILE* console, Printer& printer);
 
 struct DumpRequest {
     DumpSettings settings;
     ImageView image;
     const char* output_filename;
+    bool check_only;  // write no file
 };
 
-// Image to config text: header check, output, "\nOkay!!\n". Gives the exit status.
+// Image to config text: header check, output (not for a check), "\nOkay!!\n".
+// Gives the exit status.
 int run_dump(const DumpRequest& request, std::FILE* console, Printer& printer);
 
 }  // namespace orvane

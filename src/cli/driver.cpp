@@ -140,18 +140,20 @@ bool choose_output(Arguments args, const OptionPositions& options, RunSettings& 
            Taken::failed;
 }
 
-int translate(const RunState& state, std::FILE* console, Printer& printer) {
+int translate(const RunState& state, bool check_only, std::FILE* console, Printer& printer) {
     const RunSettings& settings = state.settings;
     if (settings.direction == Direction::image_to_text) {
         return run_dump({{settings.header_ID, settings.offset_u32},
                          {state.loaded.bytes.data(), state.loaded.bytes.size()},
-                         settings.output_filename},
+                         settings.output_filename,
+                         check_only},
                         console, printer);
     }
     return run_compile(
         {{settings.header_ID, settings.offset_u32, static_cast<std::uint8_t>(settings.fill_value & 0xFF)},
          state.loaded.bytes,
-         settings.output_filename},
+         settings.output_filename,
+         check_only},
         console, printer);
 }
 
@@ -169,7 +171,8 @@ void explain_words(Printer& printer, Warn warn) {
 
 int run_command(int argc, const char* const* argv, RunState& state, std::FILE* console, std::FILE* errors) {
     std::vector<const char*> kept;
-    const Arguments args = without_explain_words(argc, argv, kept);
+    const Arguments args = without_channel_words(argc, argv, kept);
+    const bool check_only = check_wanted(argc, argv);
     Printer printer(console, explanations_wanted(argc, argv, errors) ? errors : nullptr);
     std::fprintf(console, "\nOrvane Version: [%s]\n\n", kVersionText);
     if (args.argc < 3) {
@@ -191,7 +194,7 @@ int run_command(int argc, const char* const* argv, RunState& state, std::FILE* c
     explain_words(printer, [&](Diagnostics& log) {
         warn_output_is_input(args.argv[settings.input_index + 1], settings.output_filename, settings.direction, log);
     });
-    return translate(state, console, printer);
+    return translate(state, check_only, console, printer);
 }
 
 }  // namespace orvane

@@ -1,6 +1,9 @@
 #include "cli/explain_channel.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "cli/option_words.h"
 #include "io/file.h"
@@ -15,6 +18,49 @@ namespace orvane {
 namespace {
 
 bool is_explain_word(const char* text) { return text != nullptr && std::strcmp(text, kExplainWord) == 0; }
+bool is_check_word(const char* text) { return text != nullptr && std::strcmp(text, kCheckWord) == 0; }
+bool is_channel_word(const char* text) { return is_explain_word(text) || is_check_word(text); }
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_but_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+}
+
+// One letter added, dropped or changed.
+bool one_letter_apart(std::string_view a, std::string_view b) {
+    if (a.size() < b.size()) std::swap(a, b);
+    if (a.size() - b.size() > 1) return false;
+    std::size_t k = 0;
+    while (k < b.size() && a[k] == b[k]) ++k;
+    if (a.size() == b.size()) return k < a.size() && a.substr(k + 1) == b.substr(k + 1);
+    return a.substr(k + 1) == b.substr(k);
+}
+
+// What a mistyped word was probably meant to be.
+bool close_to(std::string_view word, std::string_view option) {
+    return equal_but_case(word, option) ||
+           (word.size() == option.size() + 1 && word[0] == '-' && equal_but_case(word.substr(1), option)) ||
+           one_letter_apart(word, option);
+}
+
+// Besides the option words, a mistyped word may have meant one of the two
+// that the channel takes out.
+constexpr const char* kChannelWords[] = {kExplainWord, kCheckWord};
+
+// The words close to `word`, as "'-ob' or '-of'" without the outer quotes; empty when none is.
+std::string meant_words(const char* word) {
+    std::string meant;
+    const auto add = [&](const char* option) {
+        if (!close_to(word, option)) return;
+        if (!meant.empty()) meant += "' or '";
+        meant += option;
+    };
+    for (const char* option : kOptionWords) add(option);
+    for (const char* option : kChannelWords) add(option);
+    return meant;
+}
 
 }  // namespace
 
@@ -27,6 +73,13 @@ bool is_terminal(std::FILE* stream) {
 #endif
 }
 
+bool check_wanted(int argc, const char* const* argv) {
+    for (int k = 1; k < argc; ++k) {
+        if (is_check_word(argv[k])) return true;
+    }
+    return false;
+}
+
 bool explanations_wanted(int argc, const char* const* argv, std::FILE* errors) {
     if (errors == nullptr) return false;
     for (int k = 1; k < argc; ++k) {
@@ -35,12 +88,12 @@ bool explanations_wanted(int argc, const char* const* argv, std::FILE* errors) {
     return is_terminal(errors);
 }
 
-Arguments without_explain_words(int argc, const char* const* argv, std::vector<const char*>& storage) {
+Arguments without_channel_words(int argc, const char* const* argv, std::vector<const char*>& storage) {
     bool found = false;
-    for (int k = 1; k < argc && !found; ++k) found = is_explain_word(argv[k]);
+    for (int k = 1; k < argc && !found; ++k) found = is_channel_word(argv[k]);
     if (!found) return {argc, argv};
     for (int k = 0; k < argc; ++k) {
-        if (k == 0 || !is_explain_word(argv[k])) storage.push_back(argv[k]);
+        if (k == 0 || !is_channel_word(argv[k])) storage.push_back(argv[k]);
     }
     storage.push_back(nullptr);
     return {static_cast<int>(storage.size()) - 1, storage.data()};
@@ -52,7 +105,13 @@ void warn_unknown_words(Arguments args, Diagnostics& explain) {
         const char* word = args.argv[k];
         if (word[0] != '-' || word[1] == '\0' || is_option_word(word)) continue;
         if (k > 1 && is_option_word(args.argv[k - 1])) continue;  // taken as that option's value
-        explain.general(Severity::warning, "'%s' is not an option; it is ignored", word);
+        const std::string meant = meant_words(word);
+        if (meant.empty()) {
+            explain.general(Severity::warning, "'%s' is not an option; it is ignored", word);
+        } else {
+            explain.general(Severity::warning, "'%s' is not an option; it is ignored; did you mean '%s'?", word,
+                            meant.c_str());
+        }
     }
 }
 

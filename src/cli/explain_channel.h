@@ -2,9 +2,10 @@
 // When the command explains itself on standard error, and what it says about
 // its command line. Explanations are on with the word "-explain" anywhere among
 // the arguments, or whenever standard error is a terminal; scripts and CI, with
-// standard error in a file or a pipe, get an empty standard error. The word is
-// taken out of the arguments before anything else looks at them, so it is never
-// an option value and changes nothing else.
+// standard error in a file or a pipe, get an empty standard error. The word
+// "-check" makes a run that writes no file, for editors' on-save checkers and
+// hooks. Both words are taken out of the arguments before anything else looks
+// at them, so they are never option values and change nothing else.
 
 #include <cstdio>
 #include <vector>
@@ -16,18 +17,24 @@
 namespace orvane {
 
 inline constexpr const char* kExplainWord = "-explain";
+inline constexpr const char* kCheckWord = "-check";
 
 bool is_terminal(std::FILE* stream);
 
 // "-explain" among the arguments, or `errors` a terminal; never without `errors`.
 bool explanations_wanted(int argc, const char* const* argv, std::FILE* errors);
 
-// The arguments without any "-explain": `argv` itself when it holds none,
-// otherwise a copy in `storage`, the program's name first and a null entry last.
-Arguments without_explain_words(int argc, const char* const* argv, std::vector<const char*>& storage);
+// "-check" among the arguments.
+bool check_wanted(int argc, const char* const* argv);
+
+// The arguments without any "-explain" or "-check": `argv` itself when it
+// holds none, otherwise a copy in `storage`, the program's name first and a
+// null entry last.
+Arguments without_channel_words(int argc, const char* const* argv, std::vector<const char*>& storage);
 
 // Warns about every argument that looks like an option word, is none, and does
-// not stand after an option word as its value.
+// not stand after an option word as its value; names the option words it is
+// close to (another case, a doubled dash, a letter added, dropped or changed).
 void warn_unknown_words(Arguments args, Diagnostics& explain);
 
 // Warns when the output names the input file itself.

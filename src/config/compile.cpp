@@ -27,6 +27,11 @@ public:
     // The length of the values' words written so far.
     std::size_t words_used() const { return words_used_; }
 
+    // With explanations on: the first entry that holds a word 0xFFFFFFFF (-1:
+    // none), and where its value stands.
+    std::int64_t end_word_entry() const { return end_word_entry_; }
+    std::int32_t end_word_at() const { return end_word_at_; }
+
     void entry_start(std::int32_t position) override {
         token_len_ = 0;
         token_at_ = -1;
@@ -98,7 +103,7 @@ public:
     bool entry_end() override {
         if (field_index_ != 1) return false;
         log_.console("The entry at %d has no field 1.\n", static_cast<int>(entry_position_));
-        explain_no_field_1(log_, text_, entry_position_, token_len_ != 0);
+        explain_no_field_1(log_, text_, entry_position_, token_len_ != 0 ? token_at_ : -1);
         refused_ = true;
         return true;
     }
@@ -112,6 +117,10 @@ public:
 private:
     // Writes the value of the token that ended; gives true to stop the scan.
     bool take_value(std::uint32_t value) {
+        if (log_.on() && value == kEndMarker && end_word_entry_ < 0) {
+            end_word_entry_ = static_cast<std::int64_t>(words_used_ / kEntrySize);
+            end_word_at_ = token_at_ >= 0 ? token_at_ : entry_position_;
+        }
         put_word(value);
         if (field_index_ < 2) {
             ++field_index_;
@@ -119,7 +128,7 @@ private:
             return false;
         }
         log_.console("No supported this field %d.\n", field_index_);
-        explain_third_value(log_, entry_position_, token_at_);
+        explain_third_value(log_, text_, entry_position_, token_at_);
         refused_ = true;
         return true;
     }
@@ -131,7 +140,7 @@ private:
 
     bool refuse(const char* message, bool hex) {
         log_.console(message, str_buf_.data());
-        explain_value_refused(log_, token_at_, str_buf_.data(), hex);
+        explain_value_refused(log_, text_, token_at_, str_buf_.data(), hex);
         refused_ = true;
         return true;
     }
@@ -153,6 +162,8 @@ private:
     std::int32_t entry_position_ = 0;
     bool refused_ = false;
     std::size_t words_used_ = 0;
+    std::int64_t end_word_entry_ = -1;
+    std::int32_t end_word_at_ = 0;
 };
 
 }  // namespace
@@ -187,6 +198,7 @@ Compiled compile(const ImageSettings& settings, std::span<const std::uint8_t> te
     write_le32(settings.header_ID, out);
     out += kWordSize;
     Compiler compiler(out, log, {chars.get(), size});
+    if (log.on()) warn_if_nul_start(log, {chars.get(), size});
     const ScanResult scan = scan_config({chars.get(), size}, compiler, log, options.paths);
     out += compiler.words_used();
     // The end marker also closes a refused text's image: "tmp.1st" holds it.
@@ -194,6 +206,10 @@ Compiled compile(const ImageSettings& settings, std::span<const std::uint8_t> te
     out += kWordSize;
     result.size = static_cast<std::size_t>(out - image.data());
     result.verdict = scan.syntax_ok && !compiler.refused() ? Verdict::accepted : Verdict::refused;
+    if (result.verdict == Verdict::accepted && log.on() && compiler.end_word_entry() >= 0) {
+        warn_end_word_inside(log, compiler.end_word_at(), static_cast<std::size_t>(compiler.end_word_entry()),
+                             out - kWordSize - compiler.words_used(), compiler.words_used());
+    }
     return result;
 }
 

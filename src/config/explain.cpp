@@ -1,7 +1,12 @@
 #include "config/explain.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "image/layout.h"
 
 namespace orvane {
 namespace {
@@ -82,53 +87,74 @@ constexpr const char* kZeroBeforeX = "write '0' before the 'x': a hex value begi
 constexpr const char* kPrefixForHex = "write 0x before hex digits";
 constexpr const char* kNoValueCharacter = "remove that character: a value holds decimal digits, or 0x and hex digits";
 constexpr const char* kCloseBeforeSeparator = "add the '}' that closes the entry before the ',' or ';'";
+constexpr const char* kExtraValue = "remove the extra value, or write it as field 1 in brackets";
 
 constexpr CauseWords kCauseWords[] = {
-    {0, Found::end_of_text,
+    {0, Found::end_of_text, Aim::usual,
      "write at least one entry, or leave the file empty: an empty file gives an image without entries"},
-    {1, Found::end_of_text, "this is the last entry: end it with ';' instead of ','"},
-    {1, Found::semicolon, "remove the ',' before the ';'"},
-    {2, Found::open_brace, "more entries follow: write ',' instead of the ';' before them"},
-    {2, Found::semicolon, "remove the second ';'"},
-    {4, Found::line_break, "close field 1 with ']' on the line of its '['"},
-    {4, Found::close_brace, "add the missing ']' after field 1"},
-    {4, Found::other, kNoValueCharacter},
-    {5, Found::close_bracket, "the brackets are empty: write field 1 in them, for instance [0x0]"},
-    {5, Found::letter_x, kZeroBeforeX},
-    {5, Found::hex_letter, kPrefixForHex},
-    {6, Found::digit, kSpaceInValue},
-    {6, Found::hex_letter, kSpaceInValue},
-    {6, Found::letter_x, kSecondX},
-    {7, Found::hex_letter, kHexNeedsPrefix},
-    {7, Found::letter_x, kOnlyZeroX},
-    {7, Found::digit, kSpaceInValue},
-    {8, Found::comma, kCloseBeforeSeparator},
-    {8, Found::semicolon, kCloseBeforeSeparator},
-    {8, Found::end_of_text, "add '}' and ';' after the ']'"},
-    {9, Found::comma, "add the missing '[' before field 1"},
-    {11, Found::line_break_before_entry, "more entries follow: add ',' right after the '}', on its line"},
-    {11, Found::line_break_at_end, "this is the last entry: end it with ';' right after the '}', on its line"},
-    {11, Found::line_break_before_separator, "move the ',' or ';' up to the line of the '}'"},
-    {11, Found::end_of_text, "this is the last entry: add ';' after the '}'"},
-    {11, Found::open_brace, "add ',' between the '}' and the next '{'"},
-    {13, Found::line_break, "keep field 0 and its ',' on the line of the '{'"},
-    {13, Found::open_bracket, "add the missing ',' after field 0, before the '['"},
-    {13, Found::close_brace, "the entry has no ',' and no field 1: write it as {field0,[field1]}"},
-    {13, Found::other, kNoValueCharacter},
-    {14, Found::comma, "write field 0 before the ','"},
-    {14, Found::letter_x, kZeroBeforeX},
-    {14, Found::hex_letter, kPrefixForHex},
-    {15, Found::digit, kSpaceInValue},
-    {15, Found::hex_letter, kSpaceInValue},
-    {15, Found::letter_x, kSecondX},
-    {16, Found::hex_letter, kHexNeedsPrefix},
-    {16, Found::letter_x, kOnlyZeroX},
-    {16, Found::digit, kSpaceInValue},
-    // For every check: the characters that look blank but are not.
-    {-1, Found::tab, "replace the tab with spaces: a tab is not a blank"},
-    {-1, Found::lone_cr, "remove the carriage return: only CR LF ends a line, and a lone CR is not a blank"},
-    {-1, Found::nul_byte, "remove the NUL byte: config text is plain text"},
+    {1, Found::end_of_text, Aim::previous, "this is the last entry: end it with ';' instead of ','"},
+    {1, Found::semicolon, Aim::previous, "remove the ',' before the ';'"},
+    {2, Found::open_brace, Aim::previous, "more entries follow: write ',' instead of the ';' before them"},
+    {2, Found::semicolon, Aim::found, "remove the second ';'"},
+    {3, Found::digit, Aim::run_start, kExtraValue},
+    {3, Found::hex_letter, Aim::run_start, kExtraValue},
+    {3, Found::letter_x, Aim::run_start, kExtraValue},
+    {4, Found::line_break, Aim::usual, "close field 1 with ']' on the line of its '['"},
+    {4, Found::close_brace, Aim::after_previous, "add the missing ']' after field 1"},
+    {4, Found::other, Aim::found, kNoValueCharacter},
+    {5, Found::close_bracket, Aim::found, "the brackets are empty: write field 1 in them, for instance [0x0]"},
+    {5, Found::letter_x, Aim::found, kZeroBeforeX},
+    {5, Found::hex_letter, Aim::found, kPrefixForHex},
+    {6, Found::digit, Aim::space_before, kSpaceInValue},
+    {6, Found::hex_letter, Aim::space_before, kSpaceInValue},
+    {6, Found::letter_x, Aim::found, kSecondX},
+    {7, Found::hex_letter, Aim::found, kHexNeedsPrefix},
+    {7, Found::letter_x, Aim::found, kOnlyZeroX},
+    {7, Found::digit, Aim::space_before, kSpaceInValue},
+    {8, Found::comma, Aim::after_previous, kCloseBeforeSeparator},
+    {8, Found::semicolon, Aim::after_previous, kCloseBeforeSeparator},
+    {8, Found::end_of_text, Aim::usual, "add '}' and ';' after the ']'"},
+    {9, Found::comma, Aim::after_found, "add the missing '[' before field 1"},
+    {11, Found::line_break_before_entry, Aim::usual, "more entries follow: add ',' right after the '}', on its line"},
+    {11, Found::line_break_at_end, Aim::usual,
+     "this is the last entry: end it with ';' right after the '}', on its line"},
+    {11, Found::line_break_before_separator, Aim::usual, "move the ',' or ';' up to the line of the '}'"},
+    {11, Found::end_of_text, Aim::usual, "this is the last entry: add ';' after the '}'"},
+    {11, Found::open_brace, Aim::after_previous, "add ',' between the '}' and the next '{'"},
+    {13, Found::line_break, Aim::usual, "keep field 0 and its ',' on the line of the '{'"},
+    {13, Found::open_bracket, Aim::after_previous, "add the missing ',' after field 0, before the '['"},
+    {13, Found::close_brace, Aim::after_previous, "the entry has no ',' and no field 1: write it as {field0,[field1]}"},
+    {13, Found::other, Aim::found, kNoValueCharacter},
+    {14, Found::comma, Aim::found, "write field 0 before the ','"},
+    {14, Found::letter_x, Aim::found, kZeroBeforeX},
+    {14, Found::hex_letter, Aim::found, kPrefixForHex},
+    {15, Found::digit, Aim::space_before, kSpaceInValue},
+    {15, Found::hex_letter, Aim::space_before, kSpaceInValue},
+    {15, Found::letter_x, Aim::found, kSecondX},
+    {16, Found::hex_letter, Aim::found, kHexNeedsPrefix},
+    {16, Found::letter_x, Aim::found, kOnlyZeroX},
+    {16, Found::digit, Aim::space_before, kSpaceInValue},
+    // For every check: the characters that look blank but are not, and texts
+    // saved in another form.
+    {-1, Found::tab, Aim::found, "replace the tab with spaces: a tab is not a blank"},
+    {-1, Found::lone_cr, Aim::found,
+     "remove the carriage return: only CR LF ends a line, and a lone CR is not a blank"},
+    {-1, Found::nul_byte, Aim::found, "remove the NUL byte: config text is plain text"},
+    {-1, Found::byte_order_mark, Aim::found, "a byte order mark: save the file without it"},
+    {-1, Found::utf16, Aim::found, "the text is UTF-16: save it as UTF-8 or ASCII"},
 };
+
+// Where a check points when no cause of its own says otherwise. The checks
+// that look back from a '{' or ']' stop at the last character before it that
+// is wrong; what is missing goes right after that.
+constexpr Aim kCheckAim[] = {
+    /* 0 */ Aim::usual,  /* 1 */ Aim::usual,        /* 2 */ Aim::usual,  /* 3 */ Aim::usual,
+    /* 4 */ Aim::usual,  /* 5 */ Aim::usual,        /* 6 */ Aim::usual,  /* 7 */ Aim::usual,
+    /* 8 */ Aim::usual,  /* 9 */ Aim::after_found,  /* 10 */ Aim::usual,
+    /* 11 */ Aim::usual, /* 12 */ Aim::after_found, /* 13 */ Aim::usual,
+    /* 14 */ Aim::usual, /* 15 */ Aim::usual,       /* 16 */ Aim::usual,
+};
+static_assert(std::size(kCheckAim) == std::size(kCheckWords));
 
 bool matches(Found row, Found found) {
     if (row == found) return true;
@@ -140,6 +166,17 @@ bool is_line_break(Found found) { return matches(Found::line_break, found); }
 
 std::uint8_t byte_at(TextView text, std::uint32_t loaded, std::int64_t position) {
     return position >= 0 && position < loaded && position < text.size ? text.bytes[position] : 0;
+}
+
+bool is_blank(std::uint8_t c) { return c == ' ' || c == '\n'; }
+
+// What the scan hands over as a token character: anything but blanks, NUL and
+// the characters the syntax is made of.
+bool is_token_byte(std::uint8_t c) { return c != 0 && !is_blank(c) && std::strchr("{}[],;", c) == nullptr; }
+
+// The characters loaded, as far as the scanned text holds them.
+std::uint32_t loaded_length(const Diagnostics& explain, TextView text) {
+    return std::min(explain.source_length(), text.size);
 }
 
 // A token as an explanation shows it: control bytes escaped, a long one cut.
@@ -164,14 +201,33 @@ Shown show_token(const char* token, std::size_t length) {
     return shown;
 }
 
-// The finding at `tmp` in the scanned text of `loaded` characters, as the
-// words tell causes apart (a line break by what follows it).
-Found classify(TextView text, std::uint32_t loaded, std::int32_t tmp) {
-    if (loaded > text.size) loaded = text.size;
-    if (tmp < 0 || static_cast<std::uint32_t>(tmp) >= loaded) return Found::end_of_text;
+// The form a text was saved in, when it is no plain text: UTF-16 shows as a
+// byte order mark FF FE or FE FF at its start, or as NUL bytes between its
+// characters.
+enum class Utf16 { none, little_endian, big_endian };
+
+Utf16 utf16_form(TextView text, std::uint32_t loaded) {
+    const std::uint8_t* b = text.bytes;
+    if (loaded >= 2 && b[0] == 0xFF && b[1] == 0xFE) return Utf16::little_endian;
+    if (loaded >= 2 && b[0] == 0xFE && b[1] == 0xFF) return Utf16::big_endian;
+    if (loaded >= 4 && b[0] != 0 && b[1] == 0 && b[2] != 0 && b[3] == 0) return Utf16::little_endian;
+    if (loaded >= 4 && b[0] == 0 && b[1] != 0 && b[2] == 0 && b[3] != 0) return Utf16::big_endian;
+    if (loaded == 2 || loaded == 3) {
+        if (b[0] != 0 && b[1] == 0) return Utf16::little_endian;
+        if (b[0] == 0 && b[1] != 0) return Utf16::big_endian;
+    }
+    return Utf16::none;
+}
+
+// The finding at `tmp` (a character's first byte) in the scanned text of
+// `loaded` characters, as the words tell causes apart (a line break by what
+// follows it).
+Found classify(TextView text, std::uint32_t loaded, std::int64_t tmp) {
+    if (tmp < 0 || tmp >= loaded) return Found::end_of_text;
     const std::uint8_t c = byte_at(text, loaded, tmp);
+    if (tmp == 0 && utf16_form(text, loaded) != Utf16::none && (c == 0xFF || c == 0xFE)) return Found::utf16;
     switch (c) {
-        case 0: return Found::nul_byte;
+        case 0: return utf16_form(text, loaded) != Utf16::none ? Found::utf16 : Found::nul_byte;
         case '\t': return Found::tab;
         case '\r': return Found::lone_cr;
         case '{': return Found::open_brace;
@@ -186,11 +242,12 @@ Found classify(TextView text, std::uint32_t loaded, std::int32_t tmp) {
         default:
             if (c >= '0' && c <= '9') return Found::digit;
             if ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) return Found::hex_letter;
+            if (character_at(text.bytes + tmp, loaded - tmp).code == 0xFEFF) return Found::byte_order_mark;
             return Found::other;
     }
     // A line break is told by what comes after it and the blanks that follow.
     std::int64_t next = tmp + 1;
-    while (next < loaded && (text.bytes[next] == ' ' || text.bytes[next] == '\n')) ++next;
+    while (next < loaded && is_blank(text.bytes[next])) ++next;
     if (next >= loaded) return Found::line_break_at_end;
     const std::uint8_t after = text.bytes[next];
     if (after == '{') return Found::line_break_before_entry;
@@ -198,15 +255,110 @@ Found classify(TextView text, std::uint32_t loaded, std::int32_t tmp) {
     return Found::line_break;
 }
 
-// The fix for check `check` having found `found`.
-const char* fix_for(int check, Found found) {
+const CauseWords* cause_for(int check, Found found) {
     for (const CauseWords& cause : kCauseWords) {
-        if (cause.check == check && matches(cause.found, found)) return cause.fix;
+        if (cause.check == check && matches(cause.found, found)) return &cause;
     }
     for (const CauseWords& cause : kCauseWords) {
-        if (cause.check == -1 && matches(cause.found, found)) return cause.fix;
+        if (cause.check == -1 && matches(cause.found, found)) return &cause;
     }
-    return kCheckWords[check].fix;
+    return nullptr;
+}
+
+// Just after the last character before `position` that is not blank (comments
+// are blanks in the scanned text): where something missing goes.
+std::int64_t after_previous(TextView text, std::uint32_t loaded, std::int64_t position) {
+    std::int64_t p = std::clamp<std::int64_t>(position, 0, loaded);
+    while (p > 0 && is_blank(text.bytes[p - 1])) --p;
+    return p;
+}
+
+// The position that `aim` picks for a finding at `tmp` (a character's first byte).
+std::int64_t aimed(Aim aim, Found found, TextView text, std::uint32_t loaded, std::int64_t tmp) {
+    if (aim == Aim::usual) aim = is_line_break(found) || found == Found::end_of_text ? Aim::after_previous : Aim::found;
+    const std::int64_t at = std::clamp<std::int64_t>(tmp, 0, loaded);
+    switch (aim) {
+        case Aim::usual:
+        case Aim::found: return at;
+        case Aim::after_previous: return after_previous(text, loaded, at);
+        case Aim::previous: return std::max<std::int64_t>(after_previous(text, loaded, at) - 1, 0);
+        case Aim::after_found: return at < loaded ? at + character_at(text.bytes + at, loaded - at).length : at;
+        case Aim::run_start: {
+            std::int64_t p = at;
+            while (p > 0 && is_token_byte(text.bytes[p - 1])) --p;
+            return p;
+        }
+        case Aim::space_before: {
+            std::int64_t p = at;
+            while (p > 0 && text.bytes[p - 1] == ' ') --p;
+            return p;
+        }
+    }
+    return at;
+}
+
+// The fix for a character that only looks like another, or looks like none.
+struct Fix {
+    char text[160];
+};
+
+bool hidden_fix(const std::uint8_t* bytes, std::int64_t left, Fix& fix) {
+    const Character c = character_at(bytes, left);
+    if (!c.utf8 || c.length == 1 || c.code == 0xFEFF) return false;
+    const char looks = stands_for(c.code);
+    const CharName name = name_character(bytes, left);
+    if (looks == ' ') {
+        std::snprintf(fix.text, sizeof fix.text, "%s only looks blank: replace it with a space", name.text);
+    } else if (looks != 0) {
+        std::snprintf(fix.text, sizeof fix.text, "%s only looks like '%c': write '%c' in its place", name.text, looks,
+                      looks);
+    } else if (cells_of(c.code) == 0) {
+        std::snprintf(fix.text, sizeof fix.text, "%s cannot be seen: remove it", name.text);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The position in the text of the `index`th character of the token that begins
+// at `start`: tokens hold the non-blank characters of their value.
+std::int64_t token_position(TextView text, std::uint32_t loaded, std::int64_t start, std::size_t index) {
+    std::int64_t p = start;
+    for (std::size_t seen = 0; p < loaded; ++p) {
+        if (is_blank(text.bytes[p])) continue;
+        if (seen++ == index) return p;
+    }
+    return p;
+}
+
+// The values of an entry as the compilation takes them: each ends at a ',' or
+// ']', and a '[' begins field 1.
+struct Piece {
+    std::int64_t start;  // the first character that is not blank, or the end when there is none
+    std::int64_t end;    // the ',' or ']' that ends it
+    bool bracketed;
+    bool empty;
+};
+
+std::vector<Piece> pieces_of(TextView text, std::uint32_t loaded, std::int64_t entry) {
+    std::vector<Piece> pieces;
+    std::int64_t start = entry + 1;
+    bool bracketed = false;
+    for (std::int64_t p = entry + 1; p < loaded; ++p) {
+        const std::uint8_t c = text.bytes[p];
+        if (c == '{' || c == '}' || c == 0) break;
+        if (c == '[') {
+            start = p + 1;
+            bracketed = true;
+        } else if (c == ',' || c == ']') {
+            std::int64_t first = start;
+            while (first < p && is_blank(text.bytes[first])) ++first;
+            pieces.push_back({first, p, bracketed, first == p});
+            start = p + 1;
+            bracketed = false;
+        }
+    }
+    return pieces;
 }
 
 }  // namespace
@@ -217,16 +369,29 @@ std::span<const CauseWords> cause_words() { return kCauseWords; }
 void explain_check(Diagnostics& explain, TextView text, int check, std::int32_t i, std::int32_t tmp) {
     if (!explain.on() || check < 0 || check >= static_cast<int>(std::size(kCheckWords))) return;
     const CheckWords& words = kCheckWords[check];
-    const std::uint32_t loaded = explain.source_length();
-    const Found found = classify(text, loaded, tmp);
-    char what[160];
+    const std::uint32_t loaded = loaded_length(explain, text);
+    // A check that looks back may stop inside a UTF-8 character.
+    const std::int64_t found_at = character_start(text.bytes, loaded, tmp);
+    const Found found = classify(text, loaded, found_at);
+    char what[200];
     if (found == Found::end_of_text && words.at_end != nullptr) {
         std::snprintf(what, sizeof what, "%s", words.at_end);
     } else {
-        const CharName name =
-            found == Found::end_of_text ? CharName{"the end of the text"} : name_char(byte_at(text, loaded, tmp));
+        CharName name{"the end of the text"};
+        if (found == Found::utf16 && found_at == 0 && byte_at(text, loaded, 0) != 0) {
+            std::snprintf(name.text, sizeof name.text, "a UTF-16 byte order mark (%02X %02X)", text.bytes[0],
+                          text.bytes[1]);
+        } else if (found != Found::end_of_text) {
+            name = name_character(text.bytes + found_at, loaded - found_at);
+        }
         std::snprintf(what, sizeof what, words.found, name.text);
     }
+    const CauseWords* cause = cause_for(check, found);
+    Fix fix{};
+    const bool hidden = found == Found::other && hidden_fix(text.bytes + found_at, loaded - found_at, fix);
+    if (!hidden) std::snprintf(fix.text, sizeof fix.text, "%s", cause != nullptr ? cause->fix : words.fix);
+    const Aim aim = cause != nullptr ? cause->aim : kCheckAim[check];
+    const std::int64_t place = aimed(aim, found, text, loaded, found_at);
     char comment[128] = "";
     const std::int64_t hash = explain.comment_before(tmp);
     if ((is_line_break(found) || found == Found::end_of_text) && hash >= 0) {
@@ -234,70 +399,105 @@ void explain_check(Diagnostics& explain, TextView text, int check, std::int32_t 
                       "; the '#' at column %u starts a comment that runs to the end of the line, and hides the rest",
                       static_cast<unsigned>(explain.place(hash).column));
     }
-    explain.at(Severity::error, tmp, "%s; %s; %s%s", what, words.belongs, fix_for(check, found), comment);
+    explain.at(Severity::error, place, "%s; %s; %s%s", what, words.belongs, fix.text, comment);
     // Check 0 starts from the start of the text, which is no character to point at.
-    if (check != 0 && i != tmp) {
-        explain.at(Severity::note, i, "the check started at this %s", name_char(byte_at(text, loaded, i)).text);
+    if (check != 0 && i != place) {
+        explain.at(Severity::note, i, "the check started at this %s",
+                   name_character(text.bytes + i, std::max<std::int64_t>(loaded - i, 1)).text);
     }
 }
 
-void explain_value_refused(Diagnostics& explain, std::int32_t position, const char* token, bool hex) {
+void explain_value_refused(Diagnostics& explain, TextView text, std::int32_t position, const char* token, bool hex) {
     if (!explain.on()) return;
     const std::size_t length = std::strlen(token);
     const Shown shown = show_token(token, length);
+    const std::uint32_t loaded = loaded_length(explain, text);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(token);
+    std::size_t bad = 0;
+    const char* why = nullptr;
+    char what[400];
     if (hex) {
-        std::size_t bad = 2;
+        bad = 2;
         while (bad < length && std::strchr("0123456789abcdefABCDEF", token[bad]) != nullptr) ++bad;
-        explain.at(Severity::error, position,
-                   "the value %s begins with 0x, but %s is no hex digit; after 0x come only the digits 0 to 9, a to f "
-                   "and A to F",
-                   shown.text, name_char(static_cast<std::uint8_t>(token[bad])).text);
+        std::snprintf(what, sizeof what,
+                      "the value %s begins with 0x, but %s is no hex digit; after 0x come only the digits 0 to 9, a "
+                      "to f and A to F",
+                      shown.text, name_character(bytes + bad, static_cast<std::int64_t>(length - bad)).text);
+    } else {
+        while (bad < length && token[bad] >= '0' && token[bad] <= '9') ++bad;
+        why = bad == 1 && (token[1] == 'x' || token[1] == 'X')
+                  ? "only 0x or 0X begins a hex value: write 0x and the hex digits"
+                  : "a decimal value holds the digits 0 to 9 only; a hex value begins with 0x";
+        std::snprintf(what, sizeof what, "the value %s is no decimal number: %s is no decimal digit; %s", shown.text,
+                      name_character(bytes + bad, static_cast<std::int64_t>(length - bad)).text, why);
+    }
+    const std::int64_t at = position >= 0 ? token_position(text, loaded, position, bad) : -1;
+    explain.at(Severity::error, at, "%s", what);
+    if (position >= 0 && at != position) explain.at(Severity::note, position, "the value begins here");
+}
+
+void explain_third_value(Diagnostics& explain, TextView text, std::int32_t entry, std::int32_t value) {
+    if (!explain.on()) return;
+    const std::uint32_t loaded = loaded_length(explain, text);
+    const std::vector<Piece> pieces = pieces_of(text, loaded, entry);
+    // The values taken before the third one ended.
+    const std::size_t taken = std::min<std::size_t>(pieces.size(), 3);
+    for (std::size_t k = 1; k < taken; ++k) {
+        if (!pieces[k].empty || pieces[k].bracketed) continue;
+        explain.at(Severity::error, pieces[k].end,
+                   "this ',' follows another with no value between them, so the entry holds an empty value and a "
+                   "third one; an entry holds two, field 0 before the ',' and field 1 between '[' and ']'; remove "
+                   "the doubled ','");
         return;
     }
-    std::size_t bad = 0;
-    while (bad < length && token[bad] >= '0' && token[bad] <= '9') ++bad;
-    const char* hint = bad == 1 && (token[1] == 'x' || token[1] == 'X')
-                           ? "only 0x or 0X begins a hex value: write 0x and the hex digits"
-                           : "a decimal value holds the digits 0 to 9 only; a hex value begins with 0x";
-    explain.at(Severity::error, position, "the value %s is no decimal number: %s is no decimal digit; %s", shown.text,
-               name_char(static_cast<std::uint8_t>(token[bad])).text, hint);
-}
-
-void explain_third_value(Diagnostics& explain, std::int32_t entry, std::int32_t value) {
-    if (!explain.on()) return;
-    explain.at(Severity::error, entry,
+    for (std::size_t k = 1; k < taken; ++k) {
+        if (pieces[k].bracketed) continue;
+        const Piece& extra = pieces[k];
+        const std::string token(text.bytes + extra.start, text.bytes + extra.end);
+        std::size_t length = token.size();
+        while (length > 0 && is_blank(static_cast<std::uint8_t>(token[length - 1]))) --length;
+        explain.at(Severity::error, extra.start,
+                   "the value %s stands between field 0 and '[', so the entry holds three values; an entry holds "
+                   "two, field 0 before the ',' and field 1 between '[' and ']'; %s",
+                   show_token(token.data(), length).text, kExtraValue);
+        explain.at(Severity::note, entry, "the entry begins here");
+        return;
+    }
+    explain.at(Severity::error, value >= 0 ? value : entry,
                "this entry holds a third value; an entry holds two, field 0 before the ',' and field 1 between '[' and "
                "']'; remove the extra value");
-    if (value >= 0) explain.at(Severity::note, value, "the third value begins here");
+    explain.at(Severity::note, entry, "the entry begins here");
 }
 
-void explain_no_field_1(Diagnostics& explain, TextView text, std::int32_t entry, bool unbracketed_value) {
+void explain_no_field_1(Diagnostics& explain, TextView text, std::int32_t entry, std::int32_t unbracketed_value) {
     if (!explain.on()) return;
-    if (unbracketed_value) {
-        explain.at(Severity::error, entry,
+    if (unbracketed_value >= 0) {
+        explain.at(Severity::error, unbracketed_value,
                    "this entry has no field 1 in brackets: the value after its ',' stands without '[' and ']'; write "
                    "field 1 in brackets, as in {0x10,[0x20]}");
+        explain.at(Severity::note, entry, "the entry begins here");
         return;
     }
     // Nothing between an entry's "{" and what closed it is a brace.
+    const std::uint32_t loaded = loaded_length(explain, text);
     std::int64_t closer = entry + 1;
-    const std::uint32_t loaded = std::min(explain.source_length(), text.size);
     while (closer < loaded && text.bytes[closer] != '{' && text.bytes[closer] != '}') ++closer;
+    const std::int64_t missing = after_previous(text, loaded, closer);
     if (byte_at(text, loaded, closer) == '{') {
-        explain.at(Severity::error, entry,
-                   "this entry ends at the next '{', after field 0 and with no field 1; finish it with '[', field 1, "
+        explain.at(Severity::error, missing,
+                   "the entry ends at the next '{', after field 0 and with no field 1; finish it with '[', field 1, "
                    "']', '}' and ',' before the next entry");
-        explain.at(Severity::note, closer, "the next entry begins here");
+        explain.at(Severity::note, entry, "the entry begins here");
         return;
     }
-    explain.at(Severity::error, entry,
-               "this entry is closed after field 0, with no field 1; write field 1 in brackets before its '}'");
-    explain.at(Severity::note, closer, "the entry is closed here");
+    explain.at(Severity::error, missing,
+               "the entry is closed after field 0, with no field 1; write field 1 in brackets before its '}'");
+    explain.at(Severity::note, entry, "the entry begins here");
 }
 
 void explain_not_closed(Diagnostics& explain, TextView text, std::int32_t entry) {
     if (!explain.on()) return;
-    const std::uint32_t loaded = std::min(explain.source_length(), text.size);
+    const std::uint32_t loaded = loaded_length(explain, text);
     bool comma = false;
     bool open = false;
     bool close = false;
@@ -311,8 +511,9 @@ void explain_not_closed(Diagnostics& explain, TextView text, std::int32_t entry)
                           : !open  ? "'[', field 1, ']', '}' and ';'"
                           : !close ? "']', '}' and ';'"
                                    : "'}' and ';'";
-    explain.at(Severity::error, entry, "the text ends inside this entry; finish it with %s", missing);
-    explain.at(Severity::note, loaded, "the text ends here");
+    explain.at(Severity::error, after_previous(text, loaded, loaded),
+               "the text ends inside an entry; finish it with %s", missing);
+    explain.at(Severity::note, entry, "the entry begins here");
 }
 
 void warn_if_wide(Diagnostics& explain, std::int32_t position, const char* token, std::size_t length,
@@ -337,6 +538,34 @@ void warn_if_wide(Diagnostics& explain, std::int32_t position, const char* token
         explain.at(Severity::warning, position, "%s is wider than 32 bits; %u is written", shown.text,
                    static_cast<unsigned>(value));
     }
+}
+
+void warn_if_nul_start(Diagnostics& explain, TextView text) {
+    const std::uint32_t loaded = loaded_length(explain, text);
+    if (!explain.on() || loaded < 2 || text.bytes[0] != 0) return;
+    const char* form = utf16_form(text, loaded) == Utf16::big_endian
+                           ? "; the text looks like UTF-16 (big-endian): save it as UTF-8 or ASCII"
+                           : "; remove the NUL byte: config text is plain text";
+    explain.at(Severity::warning, 0,
+               "the text begins with a NUL byte: nothing after it is read, so the image has no "
+               "entries%s",
+               form);
+}
+
+void warn_end_word_inside(Diagnostics& explain, std::int32_t position, std::size_t entry, const std::uint8_t* words,
+                          std::size_t length) {
+    if (!explain.on()) return;
+    const std::size_t entries = length / kEntrySize;
+    if (entry + 1 >= entries) return;
+    // The terminator line and end marker that a round trip adds are words of 0xFFFFFFFF too.
+    const std::size_t after = (entry + 1) * kEntrySize;
+    if (std::all_of(words + after, words + length, [](std::uint8_t b) { return b == 0xFF; })) return;
+    const std::size_t lost = entries - entry - 1;
+    explain.at(Severity::warning, position,
+               "0xFFFFFFFF is the end marker's word: the dump of this image stops after this entry, so %" PRIu64
+               " entr%s "
+               "after it would be lost on the way back to text",
+               static_cast<std::uint64_t>(lost), lost == 1 ? "y" : "ies");
 }
 
 }  // namespace orvane

@@ -31,7 +31,20 @@ enum class Found : std::uint8_t {
     close_bracket,
     comma,
     semicolon,
-    other,  // any other byte, a space included
+    byte_order_mark,  // U+FEFF
+    utf16,            // a UTF-16 byte order mark at the start, or a NUL byte of a UTF-16 text
+    other,            // any other byte, a space included
+};
+
+// Where an explanation points for a cause: where the person edits.
+enum class Aim : std::uint8_t {
+    usual,           // after_previous for a line break or the end of the text, else found
+    found,           // the character found, at its first byte
+    after_previous,  // just after the last character before it that is not blank: something is missing there
+    previous,        // that last character itself, which is the wrong one
+    after_found,     // just after the character found, which a check looking back stopped at
+    run_start,       // the first character of the value that the one found ends
+    space_before,    // the first of the spaces right before the one found
 };
 
 struct CheckWords {
@@ -49,6 +62,7 @@ std::span<const CheckWords> check_words();
 struct CauseWords {
     int check;
     Found found;
+    Aim aim;  // where the explanation points
     const char* fix;
 };
 
@@ -59,12 +73,23 @@ void explain_check(Diagnostics& explain, TextView text, int check, std::int32_t 
 
 // The explanations of the compilation's refusals and warnings. Positions are
 // those of the text; -1 where it is not known.
-void explain_value_refused(Diagnostics& explain, std::int32_t position, const char* token, bool hex);
-void explain_third_value(Diagnostics& explain, std::int32_t entry, std::int32_t value);
-void explain_no_field_1(Diagnostics& explain, TextView text, std::int32_t entry, bool unbracketed_value);
+void explain_value_refused(Diagnostics& explain, TextView text, std::int32_t position, const char* token, bool hex);
+// `value`: where the third value begins.
+void explain_third_value(Diagnostics& explain, TextView text, std::int32_t entry, std::int32_t value);
+// `unbracketed_value`: where a value after the entry's ',' begins that stands
+// without brackets, or -1.
+void explain_no_field_1(Diagnostics& explain, TextView text, std::int32_t entry, std::int32_t unbracketed_value);
 void explain_not_closed(Diagnostics& explain, TextView text, std::int32_t entry);
 // Warns when the token, read as `value`, is wider than 32 bits.
 void warn_if_wide(Diagnostics& explain, std::int32_t position, const char* token, std::size_t length,
                   std::uint32_t value);
+// Warns when the text begins with a NUL byte and holds more: the scan reads
+// nothing of it.
+void warn_if_nul_start(Diagnostics& explain, TextView text);
+// Warns when the entry numbered `entry` (from 0), at `position`, holds a word
+// 0xFFFFFFFF and is not the last of the `length` bytes of entries at `words`,
+// unless only such words follow it.
+void warn_end_word_inside(Diagnostics& explain, std::int32_t position, std::size_t entry, const std::uint8_t* words,
+                          std::size_t length);
 
 }  // namespace orvane

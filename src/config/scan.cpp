@@ -389,7 +389,8 @@ private:
     // handed over at once; the scan goes on at the last of them.
     void token_run() {
         if (!fast_) {
-            events_.token_char(text_.bytes[i_]);
+            // One at a time, but where it stands, so the token's place is known as on the fast path.
+            events_.token_chars(text_.bytes + i_, 1);
             return;
         }
         const std::int32_t end = skip_on<false>(i_ + 1, kTokenStop);

@@ -103,6 +103,7 @@ Dumped dump(const DumpSettings& settings, ImageView image, std::span<std::uint8_
         return result;
     }
     warn_unchecked_header(log, image, settings.offset_u32, settings.header_ID);
+    warn_bytes_after_end(log, image, settings.offset_u32);
     result.size = dump_into(image, settings.offset_u32, text.data());
     return result;
 }

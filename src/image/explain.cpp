@@ -1,5 +1,6 @@
 #include "image/explain.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstring>
 #include <vector>
@@ -105,6 +106,29 @@ void warn_unchecked_header(Diagnostics& explain, ImageView image, std::uint32_t 
         "; with shift bytes the header is not checked, so a wrong -off reads the entries from the wrong "
         "place%s",
         offset_u32, found, hex_bytes(image.bytes + header_at, kWordSize).text, header_ID, shift);
+}
+
+void warn_bytes_after_end(Diagnostics& explain, ImageView image, std::uint32_t offset_u32) {
+    if (!explain.on() || !is_entry_aligned(image.size)) return;
+    std::uint64_t position = static_cast<std::uint64_t>(offset_u32) + kHeaderSize;
+    for (; position + kEntrySize <= image.size; position += kEntrySize) {
+        if (read_le32(image.bytes + position) == kEndMarker ||
+            read_le32(image.bytes + position + kWordSize) == kEndMarker) {
+            break;
+        }
+    }
+    const std::uint64_t rest = position + kEntrySize;
+    if (rest >= image.size) return;
+    // The terminator line and end marker of a round trip are words of 0xFFFFFFFF too.
+    const bool only_end_words =
+        (image.size - rest) % kWordSize == 0 &&
+        std::all_of(image.bytes + rest, image.bytes + image.size, [](std::uint8_t b) { return b == 0xFF; });
+    if (only_end_words) return;
+    explain.about_input(Severity::warning, rest,
+                        "the dump stops after the entry at offset %" PRIu64
+                        ", which holds 0xFFFFFFFF, and writes the terminator line; the %" PRIu64
+                        " byte%s from offset %" PRIu64 " on are left out of the text",
+                        position, image.size - rest, image.size - rest == 1 ? "" : "s", rest);
 }
 
 void explain_alignment(Diagnostics& explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID) {

@@ -18,6 +18,11 @@ void explain_header_mismatch(Diagnostics& explain, ImageView image, std::uint32_
 // bytes are not `header_ID`, or when the image ends before them.
 void warn_unchecked_header(Diagnostics& explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID);
 
+// Warns when the dump stops at an entry that holds 0xFFFFFFFF while bytes other
+// than such words follow it, which the dump leaves out. An image whose size is
+// not a multiple of 8 has this told by explain_alignment.
+void warn_bytes_after_end(Diagnostics& explain, ImageView image, std::uint32_t offset_u32);
+
 // After the alignment warning: what the dump reads and where it stops (nothing
 // when the header is refused, which is explained on its own).
 void explain_alignment(Diagnostics& explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID);

@@ -35,7 +35,7 @@ ${CC:-cc} -std=c99 -Wall -Wextra -Wpedantic -Werror "$examples/compile.c" $(pkg-
 cmp -s cli.bin c.bin || fail "compile.c: not the command's image"
 printf '{1 [2]};\n' >bad.txt
 if ./compile bad.txt bad.bin 2>bad.err; then fail "compile.c accepted a refused text"; fi
-grep -q "^bad.txt:1:4: error: " bad.err || fail "compile.c shows no diagnostic: $(cat bad.err)"
+grep -q "^bad.txt:1:3: error: " bad.err || fail "compile.c shows no diagnostic: $(cat bad.err)"
 [[ ! -e bad.bin ]] || fail "compile.c wrote an image for a refused text"
 
 python3 "$examples/dump.py" cli.bin py.txt >py.out || fail "dump.py failed"

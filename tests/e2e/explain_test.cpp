@@ -66,17 +66,17 @@ TEST(Explanations, TheWordChangesNothingButStandardError) {
                   "cfg.txt:2:11: note: the check started at this '}'\n"
                   " {0x3,[0x4]}\n"
                   "           ^\n"),
-        // A UTF-8 character is shown as it is and takes one column under the caret.
+        // A UTF-8 character is shown as it is; the ';' goes right after the '}', not after the comment.
         explained("a UTF-8 character in the source line", {"-if", "cfg.txt"},
                   {file("cfg.txt", "{0x1,[0x2]} # caf\xC3\xA9\n")},
                   banner() + size_line(20) + ">11>i=10, tmp=19\n19==>0x0A('\n')\n", 255,
                   {file("tmp.1st", kHeader + word(1) + word(2) + kEnd)},
-                  "cfg.txt:1:20: error: a '}' is followed by a line break; after '}' comes ',' (more entries follow) "
+                  "cfg.txt:1:12: error: a '}' is followed by a line break; after '}' comes ',' (more entries follow) "
                   "or ';' (the last entry) on the same line; this is the last entry: end it with ';' right after the "
                   "'}', on its line; the '#' at column 13 starts a comment that runs to the end of the line, and "
                   "hides the rest\n"
                   " {0x1,[0x2]} # caf\xC3\xA9\n"
-                  "                   ^\n"
+                  "            ^\n"
                   "cfg.txt:1:11: note: the check started at this '}'\n"
                   " {0x1,[0x2]} # caf\xC3\xA9\n"
                   "           ^\n"),
@@ -142,7 +142,51 @@ TEST(Explanations, Warnings) {
                   "  ^\n"),
         explained("a word that looks like an option", {"-if", "cfg.txt", "-o", "out.bin"}, {file("cfg.txt", kCfg)},
                   banner() + size_line(kCfg.size()) + kOkay, 0, {file("autoload.bin", kImage), file("tmp.1st", kImage)},
-                  "warning: '-o' is not an option; it is ignored\n"),
+                  "warning: '-o' is not an option; it is ignored; did you mean '-ob' or '-of'?\n"),
+        // Another case, a doubled dash, a letter changed; a word close to none is only ignored.
+        explained("words close to option words", {"-if", "cfg.txt", "-OB", "x", "--of", "-chek", "-off", "0", "-zzz"},
+                  {file("cfg.txt", kCfg)}, banner() + size_line(kCfg.size()) + kOkay, 0,
+                  {file("autoload.bin", kImage), file("tmp.1st", kImage)},
+                  "warning: '-OB' is not an option; it is ignored; did you mean '-ob'?\n"
+                  "warning: '--of' is not an option; it is ignored; did you mean '-of'?\n"
+                  "warning: '-chek' is not an option; it is ignored; did you mean '-check'?\n"
+                  "warning: '-zzz' is not an option; it is ignored\n"),
+        explained("a text that begins with a NUL byte", {"-if", "cfg.txt"},
+                  {file("cfg.txt", std::string(1, '\0') + kCfg)}, banner() + size_line(kCfg.size() + 1) + kOkay, 0,
+                  {file("autoload.bin", kHeader + kEnd), file("tmp.1st", kHeader + kEnd)},
+                  "cfg.txt:1:1: warning: the text begins with a NUL byte: nothing after it is read, so the image has "
+                  "no entries; remove the NUL byte: config text is plain text\n"
+                  " ?{0x10,[0x12345678]};\n"
+                  " ^\n"),
+        explained("an end word inside the table", {"-if", "cfg.txt"},
+                  {file("cfg.txt", "{0x1,[0xFFFFFFFF]},\n{0x2,[0x3]};\n")}, banner() + size_line(33) + kOkay, 0,
+                  {file("autoload.bin", kHeader + word(1) + kEnd + word(2) + word(3) + kEnd),
+                   file("tmp.1st", kHeader + word(1) + kEnd + word(2) + word(3) + kEnd)},
+                  "cfg.txt:1:7: warning: 0xFFFFFFFF is the end marker's word: the dump of this image stops after this "
+                  "entry, so 1 entry after it would be lost on the way back to text\n"
+                  " {0x1,[0xFFFFFFFF]},\n"
+                  "       ^\n"),
+        // The terminator lines of two round trips.
+        explained("a dump of a dump is silent", {"-if", "cfg.txt"},
+                  {file("cfg.txt", "{0x1,[0x2]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n")},
+                  banner() + size_line(70) + kOkay, 0,
+                  {file("autoload.bin", kHeader + word(1) + word(2) + kEnd + kEnd + kEnd + kEnd + kEnd),
+                   file("tmp.1st", kHeader + word(1) + word(2) + kEnd + kEnd + kEnd + kEnd + kEnd)},
+                  ""),
+        explained("bytes after the entry that ends the dump", {"-ib", "a.bin"},
+                  {file("a.bin", kHeader + word(1) + kEnd + word(2) + word(3) + kEnd)},
+                  banner() + size_line(24) + kOkay, 0,
+                  {file("dump.txt", "{0x00000001,[0xFFFFFFFF]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n")},
+                  "a.bin: warning: the dump stops after the entry at offset 4, which holds 0xFFFFFFFF, and writes the "
+                  "terminator line; the 12 bytes from offset 12 on are left out of the text\n"),
+        // The image of a dump compiled twice: only the terminator lines and end marker follow.
+        explained("only end words after it", {"-ib", "a.bin"},
+                  {file("a.bin", kHeader + word(1) + word(2) + kEnd + kEnd + kEnd + kEnd + kEnd)},
+                  banner() + size_line(32) + kOkay, 0,
+                  {file("dump.txt",
+                        "{0x00000001,[0x00000002]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]},\r\n"
+                        "{0xFFFFFFFF,[0xFFFFFFFF]};\r\n")},
+                  ""),
         explained("an option value that looks like an option", {"-if", "cfg.txt", "-ob", "-o"}, {file("cfg.txt", kCfg)},
                   banner() + size_line(kCfg.size()) + kOkay, 0, {file("-o", kImage), file("tmp.1st", kImage)}, ""),
         explained("the output is the input", {"-if", "cfg.txt", "-ob", "./cfg.txt"}, {file("cfg.txt", kCfg)},
@@ -152,6 +196,47 @@ TEST(Explanations, Warnings) {
         explained("the dump replaces its image", {"-ib", "a.bin", "-of", "a.bin"}, {file("a.bin", kImage)},
                   banner() + size_line(16) + kOkay, 0, {file("a.bin", kDump)},
                   "a.bin: warning: the output is the input file itself: the dump replaces the image\n"),
+    };
+    for (const Case& c : cases) run_case(c);
+}
+
+// What a check found, as a person sees it, and where the fix goes.
+TEST(Explanations, WhatWasFoundAndWhereTheFixGoes) {
+    const std::vector<Case> cases = {
+        explained("a look-alike of a comma", {"-if", "cfg.txt"}, {file("cfg.txt", "{0x10\xEF\xBC\x8C[0x1]};\n")},
+                  banner() + size_line(16) + ">13>i=0, tmp=5\n5==>0xEF('\xEF')\nError !!!\n", 255,
+                  {file("tmp.1st", kHeader + kEnd)},
+                  "cfg.txt:1:6: error: after '{' and field 0 comes a full-width comma '\xEF\xBC\x8C' (U+FF0C); after "
+                  "'{' come field 0 and ',' on the same line, with only spaces around the value; a full-width comma "
+                  "'\xEF\xBC\x8C' (U+FF0C) only looks like ',': write ',' in its place\n"
+                  " {0x10\xEF\xBC\x8C[0x1]};\n"
+                  "      ^\n"
+                  "cfg.txt:1:1: note: the check started at this '{'\n"
+                  " {0x10\xEF\xBC\x8C[0x1]};\n"
+                  " ^\n"),
+        explained("a character that looks blank", {"-if", "cfg.txt"}, {file("cfg.txt", "{0x10,\xC2\xA0[0x1]};\n")},
+                  banner() + size_line(16) + ">3>i=8, tmp=7\n7==>0xA0('\xA0')\nError !!!\n", 255,
+                  {file("tmp.1st", kHeader + word(0x10) + kEnd)},
+                  "cfg.txt:1:7: error: between the ',' after field 0 and '[' stands a no-break space (U+00A0); '[' "
+                  "follows the ',' that ends field 0, with only blanks between them; a no-break space (U+00A0) only "
+                  "looks blank: replace it with a space\n"
+                  " {0x10,\xC2\xA0[0x1]};\n"
+                  "       ^\n"
+                  "cfg.txt:1:9: note: the check started at this '['\n"
+                  " {0x10,\xC2\xA0[0x1]};\n"
+                  "        ^\n"),
+        // At the start of the extra value, not at its last digit where the check stopped.
+        explained("an extra value before '['", {"-if", "cfg.txt"}, {file("cfg.txt", "{0x10,0x20 [0x1]};\n")},
+                  banner() + size_line(19) + ">3>i=11, tmp=9\n9==>0x30('0')\nError !!!\n", 255,
+                  {file("tmp.1st", kHeader + word(0x10) + kEnd)},
+                  "cfg.txt:1:7: error: between the ',' after field 0 and '[' stands '0'; '[' follows the ',' that "
+                  "ends field 0, with only blanks between them; remove the extra value, or write it as field 1 in "
+                  "brackets\n"
+                  " {0x10,0x20 [0x1]};\n"
+                  "       ^\n"
+                  "cfg.txt:1:12: note: the check started at this '['\n"
+                  " {0x10,0x20 [0x1]};\n"
+                  "            ^\n"),
     };
     for (const Case& c : cases) run_case(c);
 }
@@ -173,6 +258,9 @@ TEST(Explanations, TheHostsReasons) {
         explained("tmp.1st is a directory", {"-if", "cfg.txt"}, {file("cfg.txt", kCfg), directory("tmp.1st")},
                   banner() + size_line(kCfg.size()) + "The tmp.1st file can't open.\n", 255, {},
                   "tmp.1st: error: the file can't be opened: Is a directory\n", true),
+        explained("an empty output name", {"-if", "cfg.txt", "-ob", ""}, {file("cfg.txt", kCfg)},
+                  banner() + size_line(kCfg.size()) + "The  file can't open.\n", 255, {file("tmp.1st", kImage)},
+                  "'': error: the file can't be opened: No such file or directory\n"),
         explained("a full device", {"-if", "cfg.txt", "-ob", "/dev/full"}, {file("cfg.txt", kCfg)},
                   banner() + size_line(kCfg.size()) + "The /dev/full file can't write.\n", 255,
                   {file("tmp.1st", kImage)}, "/dev/full: error: the file can't be written: No space left on device\n",
@@ -197,10 +285,10 @@ TEST(Explanations, EachExplanationFollowsItsConsoleLine) {
                          " {1,2]x};\n"
                          "     ^\n"
                          ">9>i=4, tmp=2\n2==>0x2C(',')\n"
-                         "cfg.txt:1:3: error: before the value of this ']' stands ','; field 1 stands between '[' "
+                         "cfg.txt:1:4: error: before the value of this ']' stands ','; field 1 stands between '[' "
                          "and ']': before its value comes the '['; add the missing '[' before field 1\n"
                          " {1,2]x};\n"
-                         "   ^\n"
+                         "    ^\n"
                          "cfg.txt:1:5: note: the check started at this ']'\n"
                          " {1,2]x};\n"
                          "     ^\n"

@@ -121,7 +121,8 @@ std::string visible(const std::string& text) {
 std::string scratch_dir_for(const std::string& name) {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     std::string label = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "case";
-    if (explain_mode()) label = "explain." + label;  // both modes may run at once
+    if (explain_mode()) label = "explain." + label;  // the modes may run at once
+    if (check_mode()) label = "check." + label;
     label += "." + name;
     for (char& c : label) {
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') c = '_';
@@ -136,6 +137,19 @@ std::string with_crlf(const std::string& text) {
         crlf.push_back(ch);
     }
     return crlf;
+}
+
+// Whether console text holds a line about a file that could not be opened or
+// written for output ("-if:" and "-ib:" name the input, which a check reads too).
+bool fails_a_file_step(const std::string& text) {
+    for (const char* ending : {" file can't open.\n", " file can't write.\n"}) {
+        for (std::size_t at = text.find(ending); at != std::string::npos; at = text.find(ending, at + 1)) {
+            const std::size_t line = text.rfind('\n', at);
+            const std::size_t start = line == std::string::npos ? 0 : line + 1;
+            if (text.compare(start, 4, "The ") == 0) return true;
+        }
+    }
+    return false;
 }
 
 // The start of the shell command that runs the program in `dir`.
@@ -185,6 +199,7 @@ std::string fresh_scratch_dir(const std::string& name) {
 }
 
 bool explain_mode() { return env_is_one("ORVANE_E2E_EXPLAIN"); }
+bool check_mode() { return env_is_one("ORVANE_E2E_CHECK"); }
 
 std::string host_lines(const std::string& text) {
     return env_is_one("ORVANE_E2E_CRLF_STDOUT") ? with_crlf(text) : text;
@@ -271,6 +286,10 @@ void run_case(const Case& c) {
     }
     std::vector<std::string> args = c.args;
     if (explain_mode()) args.emplace_back("-explain");
+    if (check_mode()) args.insert(args.begin(), "-check");
+    // A check opens no file to write, so a row where one fails is another run
+    // with it; it still leaves the directory as it was.
+    const bool same_run = !check_mode() || !fails_a_file_step(c.stdout_text);
     for (const std::string& arg : args) {
         command += ' ';
         command += shell_quote(arg);
@@ -286,10 +305,16 @@ void run_case(const Case& c) {
     const bool crlf = env_is_one("ORVANE_E2E_CRLF_STDOUT");
     const std::string expected_stdout = crlf ? with_crlf(c.stdout_text) : c.stdout_text;
     const std::string actual_stdout = read_file(out);
-    EXPECT_EQ(visible(actual_stdout), visible(expected_stdout)) << "stdout of: " << command;
-    EXPECT_EQ(status, c.status) << "exit status of: " << command;
+    if (same_run) {
+        EXPECT_EQ(visible(actual_stdout), visible(expected_stdout)) << "stdout of: " << command;
+        EXPECT_EQ(status, c.status) << "exit status of: " << command;
+    }
     const std::string actual_stderr = read_file(err);
-    if (c.stderr_text.has_value()) {
+    if (!same_run) {
+        EXPECT_EQ(raw_control_byte(actual_stderr), std::string::npos)
+            << "a raw control byte in the explanations of: " << command << "\n"
+            << visible(actual_stderr);
+    } else if (c.stderr_text.has_value()) {
         const std::string expected_stderr = crlf ? with_crlf(*c.stderr_text) : *c.stderr_text;
         EXPECT_EQ(visible(actual_stderr), visible(expected_stderr)) << "stderr of: " << command;
     } else if (explain_mode()) {
@@ -313,7 +338,9 @@ void run_case(const Case& c) {
         }
     };
     for (const Entry& entry : c.before) expect(entry);
-    for (const Entry& entry : c.after) expect(entry);
+    if (!check_mode()) {
+        for (const Entry& entry : c.after) expect(entry);
+    }
     std::map<std::string, std::string> actual;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
         const std::string name = entry.path().lexically_relative(dir).generic_string();

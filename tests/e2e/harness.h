@@ -19,6 +19,10 @@
 //   ORVANE_E2E_SKIP_LINUX_ONLY "1": skip rows that need a Linux-only device
 //   ORVANE_E2E_EXPLAIN       "1": every row runs with "-explain" added at the end
 //                            and must give the same stdout, status and files
+//   ORVANE_E2E_CHECK         "1": every row runs with "-check" first: the same
+//                            stdout, status and standard error wherever no
+//                            output file fails to open or write, and the
+//                            directory left exactly as it was before
 //
 // Standard error goes to a file, which is no terminal: without "-explain" it
 // must stay empty; with it, it must hold no raw control byte. A row that names
@@ -83,6 +87,8 @@ std::string shell_quote(const std::string& text);
 
 // True when the rows run with "-explain" added (ORVANE_E2E_EXPLAIN).
 bool explain_mode();
+// True when the rows run with "-check" added (ORVANE_E2E_CHECK).
+bool check_mode();
 
 // Console text with LF line ends as this host prints it (ORVANE_E2E_CRLF_STDOUT).
 std::string host_lines(const std::string& text);

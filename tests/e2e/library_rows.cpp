@@ -16,6 +16,7 @@ namespace {
 
 struct Conversion {
     bool compile = false;
+    bool check_only = false;  // "-check": no file is written, so there are no bytes to compare
     std::string input;
     std::string output;
     orvane_settings settings{};
@@ -42,11 +43,15 @@ bool number_option(const std::vector<std::string>& args, const std::string& word
 // The conversion a row's arguments ask for, when they ask for a plain one.
 std::optional<Conversion> conversion_of(const Case& c) {
     std::vector<std::string> args{"orvane"};
+    bool check_only = false;
     for (const std::string& arg : c.args) {
-        if (arg != "-explain") args.push_back(arg);
+        // Taken out before anything else looks at the arguments.
+        if (arg == "-check") check_only = true;
+        if (arg != "-explain" && arg != "-check") args.push_back(arg);
     }
     if (args.size() < 3) return std::nullopt;
     Conversion run;
+    run.check_only = check_only;
     run.compile = !has(args, "-ib");
     const std::optional<std::string> input = value_of(args, run.compile ? "-if" : "-ib");
     if (!input) return std::nullopt;
@@ -138,7 +143,7 @@ void check_row_through_library(const Case& c, const std::string& explained) {
         expected = ORVANE_BAD_ARGUMENT;
     } else if (c.status != 0) {
         expected = ORVANE_REFUSED;
-    } else {
+    } else if (!run->check_only) {
         output = file_bytes(c.after, run->output);
         if (!output) output = file_bytes(c.before, run->output);
         if (!output) return;

@@ -198,15 +198,16 @@ TEST(Library, BytesFreeIsSafeTwiceAndOnNull) {
 }
 
 TEST(Library, TextDiagnosticsPointIntoTheBytesGiven) {
-    // Line 2 comes after a CR LF: the text's column, the stored byte.
+    // Line 2 comes after a CR LF: the text's column, the stored byte; the place
+    // is where the missing ',' goes, right after field 0.
     const Result missing_comma = compile(defaults(), "{0x10,[0x12]},\r\n{0x1F [0x2]};");
     ASSERT_EQ(missing_comma.status, ORVANE_REFUSED);
     ASSERT_EQ(missing_comma.told.size(), 2u);
     const Told& error = missing_comma.told[0];
     EXPECT_EQ(error.severity, ORVANE_ERROR);
     EXPECT_EQ(error.line, 2u);
-    EXPECT_EQ(error.column, 7u);
-    EXPECT_EQ(error.offset, 22u);
+    EXPECT_EQ(error.column, 6u);
+    EXPECT_EQ(error.offset, 21u);
     EXPECT_EQ(error.trace, 13);
     EXPECT_NE(error.message.find("add the missing ','"), std::string::npos) << error.message;
     const Told& note = missing_comma.told[1];
@@ -223,10 +224,12 @@ TEST(Library, TextDiagnosticsPointIntoTheBytesGiven) {
         std::size_t line, column, offset;
         int trace;
     } rows[] = {
-        {"a value refused", "{1,[2]},\r\n\r\n{5x1,[2]};", ORVANE_REFUSED, ORVANE_ERROR, 3, 2, 13, -1},
+        {"a value refused at its first foreign character", "{1,[2]},\r\n\r\n{5x1,[2]};", ORVANE_REFUSED, ORVANE_ERROR,
+         3, 3, 14, -1},
         {"a wide value", "{0x10,[0x123456789]};", ORVANE_OK, ORVANE_WARNING, 1, 8, 7, -1},
         {"a tab between entries", "{1,[2]},\t{3,[4]};", ORVANE_REFUSED, ORVANE_ERROR, 1, 9, 8, 1},
-        {"the end inside a comment's line", "{1,[2]}, # more to come", ORVANE_REFUSED, ORVANE_ERROR, 1, 24, 23, 1},
+        {"the end after a comment: the ',' that promised more", "{1,[2]}, # more to come", ORVANE_REFUSED, ORVANE_ERROR,
+         1, 8, 7, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

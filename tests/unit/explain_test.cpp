@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,8 @@ struct Explained {
 // Compiles `text` as the command does after loading it, and prints its
 // explanations as the command does: the source lines show the text as loaded,
 // comments still in it; the scan sees them blanked.
-Explained explain(const std::string& text) {
-    const test::Translated run = test::compile_text(text, kDefaults, {.explain = true});
+Explained explain(const std::string& text, ScanPaths paths = ScanPaths::fast) {
+    const test::Translated run = test::compile_text(text, kDefaults, {.paths = paths, .explain = true});
     return {run.console, test::explanation_text(run.messages, "cfg.txt", text)};
 }
 
@@ -53,37 +54,64 @@ struct CheckCase {
     const char* fix;    // the cause's fix the line ends with
 };
 
-TEST(Explain, EveryCheckPointsAtWhatItFoundAndNamesTheFixOfItsCause) {
+// The place is where the person edits: the first byte of the wrong character,
+// or just after the last character before what is missing.
+TEST(Explain, EveryCheckPointsWhereTheFixGoesAndNamesWhatItFound) {
     const std::string tab = "\t";
+    const std::string nul(1, '\0');
     const CheckCase cases[] = {
         {0, 0, "0x10,[0x1]};\n", "1:1", "'0'", "add the missing '{', or remove what stands before it"},
-        {0, 0, "  \n # only\n", "3:1", "nothing but blanks and comments", "leave the file empty"},
-        {1, 0, "{0x1,[0x2]},\n", "2:1", "the text ends after '},'", "end it with ';' instead of ','"},
-        {2, 0, "{0x1,[0x2]}; {0x3,[0x4]};\n", "1:14", "'{'", "write ',' instead of the ';' before them"},
-        {3, 0, "{0x10,0x20[0x1]};\n", "1:10", "'0'", "remove the extra value or character between that ',' and '['"},
+        {0, 0, "  \n # only\n", "1:1", "nothing but blanks and comments", "leave the file empty"},
+        {0, 0, "\xEF\xBB\xBF{0x1,[0x2]};", "1:1", "a byte order mark (U+FEFF)",
+         "a byte order mark: save the file without it"},
+        {0, 0, "\xFF\xFE{" + nul + "0" + nul, "1:1", "a UTF-16 byte order mark (FF FE)",
+         "the text is UTF-16: save it as UTF-8 or ASCII"},
+        // The ',' to change, not a line past the last one.
+        {1, 0, "{0x1,[0x2]},\n", "1:12", "the text ends after '},'", "end it with ';' instead of ','"},
+        {1, 0, "{0x1,[0x2]},\n\n  \n", "1:12", "the text ends after '},'", "end it with ';' instead of ','"},
+        {2, 0, "{0x1,[0x2]}; {0x3,[0x4]};\n", "1:12", "'{'", "write ',' instead of the ';' before them"},
+        {3, 0, "{0x10,0x20[0x1]};\n", "1:7", "'0'", "remove the extra value, or write it as field 1 in brackets"},
         {3, 0, "{1," + tab + "[2]};", "1:4", "a tab", "replace the tab with spaces: a tab is not a blank"},
+        // A check that looks back stops on the last byte of a UTF-8 character.
+        {3, 0, "{0x10,\xC3\xA9[0x1]};", "1:7", "'\xC3\xA9' (U+00E9)", "remove the extra value"},
+        {3, 0, "{0x10,\xC2\xA0[0x1]};", "1:7", "a no-break space (U+00A0)",
+         "only looks blank: replace it with a space"},
+        {3, 0, "{0x10,\xE2\x80\x8B[0x1]};", "1:7", "a zero-width space (U+200B)", "cannot be seen: remove it"},
         {4, 0, "{0x10,[0x12345678};\n", "1:18", "'}'", "add the missing ']' after field 1"},
+        {4, 0, "{0x10,[0x1  };\n", "1:11", "'}'", "add the missing ']' after field 1"},
         {4, 0, "{0x10,[0x1\n]};", "1:11", "a line break", "close field 1 with ']' on the line of its '['"},
         {5, 0, "{0x10,[]};\n", "1:8", "']'", "the brackets are empty: write field 1 in them, for instance [0x0]"},
-        {6, 0, "{0x10,[0x12 34]};\n", "1:13", "'3'", "remove the space inside the value"},
+        {6, 0, "{0x10,[0x12 34]};\n", "1:12", "'3'", "remove the space inside the value"},
         {7, 0, "{0x10,[12AB]};\n", "1:10", "'A'", "(as in 0x12AB), or use decimal digits only"},
         {8, 0, "{0x10,[0x1];\n", "1:12", "';'", "add the '}' that closes the entry before the ',' or ';'"},
         {8, 0, "{0x10,[0x1]\r};", "1:12", "a carriage return", "a lone CR is not a blank"},
-        {9, 0, "{0x10,0x1]};\n", "1:6", "','", "add the missing '[' before field 1"},
+        {8, 0, "{0x10,[0x1]\n\n", "1:12", "the text ends after ']'", "add '}' and ';' after the ']'"},
+        {9, 0, "{0x10,0x1]};\n", "1:7", "','", "add the missing '[' before field 1"},
         {10, 2, "}{0x1,[0x2]};\n", "1:1", "'}'", "remove what stands before the first '{'"},
         {11, 0, "{0x1,[0x2]}\n{0x3,[0x4]};\n", "1:12", "a line break", "more entries follow: add ',' right after"},
         {11, 0, "{0x10,[0x1]}\n", "1:13", "a line break", "this is the last entry: end it with ';' right after"},
+        // Not the end of the comment: the ',' goes right after the '}'.
+        {11, 0, "{0x10,[0x1]} # caf\xC3\xA9\n{0x20,[0x2]};\n", "1:13", "a line break",
+         "more entries follow: add ',' right after"},
+        {11, 0, "{1,[2]}   \n", "1:8", "a line break", "this is the last entry: end it with ';' right after"},
         {11, 0, "{1,[2]}\n,{3,[4]};", "1:8", "a line break", "move the ',' or ';' up to the line of the '}'"},
         {11, 0, "{1,[2]}", "1:8", "the text ends after '}'", "this is the last entry: add ';' after the '}'"},
-        {12, 0, "{0x10,0x1\n{0x20,[0x2]};\n", "1:9", "'1'",
+        {11, 0, "{1,[2]}{3,[4]};", "1:8", "'{'", "add ',' between the '}' and the next '{'"},
+        {12, 0, "{0x10,0x1\n{0x20,[0x2]};\n", "1:10", "'1'",
          "finish the entry before it: '[', field 1, ']', '}' and ','"},
-        {13, 0, "{0x10 [0x1]};\n", "1:7", "'['", "add the missing ',' after field 0, before the '['"},
-        {13, 0, "{0x10#,[0x1]};\n", "1:15", "a line break", "column 6 starts a comment"},
+        {13, 0, "{0x10 [0x1]};\n", "1:6", "'['", "add the missing ',' after field 0, before the '['"},
+        {13, 0, "{0x10#,[0x1]};\n", "1:6", "a line break", "column 6 starts a comment"},
+        {13, 0, "{0x10\xEF\xBC\x8C[0x1]};", "1:6", "a full-width comma '\xEF\xBC\x8C' (U+FF0C)",
+         "only looks like ',': write ',' in its place"},
+        {13, 0, "{" + nul + "0" + nul + "x" + nul + "1" + nul, "1:2", "a NUL byte",
+         "the text is UTF-16: save it as UTF-8 or ASCII"},
         {14, 0, "{,[0x1]};\n", "1:2", "','", "write field 0 before the ','"},
         {14, 0, "{x1,[0x1]};\n", "1:2", "'x'", "write '0' before the 'x': a hex value begins with 0x"},
-        {15, 0, "{0x00 10,[0x1]};\n", "1:7", "'1'", "remove the space inside the value"},
+        {15, 0, "{0x00 10,[0x1]};\n", "1:6", "'1'", "remove the space inside the value"},
         {15, 0, "{0x1x2,[0x1]};", "1:5", "'x'", "remove the second 'x'"},
         {16, 0, "{12AB,[0x1]};\n", "1:4", "'A'", "(as in 0x12AB), or use decimal digits only"},
+        {13, 0, "{12\xE2\x80\x99,[0x1]};\n", "1:4", "a right curly quote '\xE2\x80\x99' (U+2019)",
+         "remove that character: a value holds decimal digits"},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -115,24 +143,35 @@ TEST(Explain, WholeExplanations) {
          "cfg.txt:1:12: note: the check started at this '}'\n"
          " {0x10,[0x1]}\n"
          "            ^\n"},
-        // The tab shows as a space, so the caret keeps its column.
+        // The tab reaches the next multiple of 8, as editors show it; the note
+        // after it counts bytes in its column and cells under the caret.
         {"{0x1,[0x2]},\n{1,\t[2]};",
          "cfg.txt:2:4: error: between the ',' after field 0 and '[' stands a tab; '[' follows the ',' that ends field "
          "0, with only blanks between them; replace the tab with spaces: a tab is not a blank\n"
-         " {1, [2]};\n"
+         " {1,     [2]};\n"
          "    ^\n"
          "cfg.txt:2:5: note: the check started at this '['\n"
-         " {1, [2]};\n"
-         "     ^\n"},
-        // Past the last character: just past it, on the empty line after the last line break.
+         " {1,     [2]};\n"
+         "         ^\n"},
+        // The ',' to change, on the last line there is.
         {"{0x1,[0x2]},\n",
-         "cfg.txt:2:1: error: the text ends after '},'; the ',' after '}' promises another entry: its '{' comes next, "
+         "cfg.txt:1:12: error: the text ends after '},'; the ',' after '}' promises another entry: its '{' comes next, "
          "after blanks; this is the last entry: end it with ';' instead of ','\n"
-         " \n"
-         " ^\n"
+         " {0x1,[0x2]},\n"
+         "            ^\n"
          "cfg.txt:1:11: note: the check started at this '}'\n"
          " {0x1,[0x2]},\n"
          "           ^\n"},
+        // A character of two cells: the caret under its first, the next one two cells on.
+        {"{0x10,[\xE8\xA1\xA8]};",
+         "cfg.txt:1:8: error: after '[' and field 1 comes '\xE8\xA1\xA8' (U+8868); after '[' come field 1 and ']' on "
+         "the same line, with only spaces around the value; remove that character: a value holds decimal digits, or "
+         "0x and hex digits\n"
+         " {0x10,[\xE8\xA1\xA8]};\n"
+         "        ^\n"
+         "cfg.txt:1:7: note: the check started at this '['\n"
+         " {0x10,[\xE8\xA1\xA8]};\n"
+         "       ^\n"},
         // The source line shows the comment that loading blanked.
         {"{0x10, # c\n[0x1]} x\n",
          "cfg.txt:2:8: error: a '}' is followed by 'x'; after '}' comes ',' (more entries follow) or ';' (the last "
@@ -152,33 +191,78 @@ TEST(Explain, RefusalsWithoutATraceAndWideValues) {
         std::vector<std::string> lines;  // the lines with a place, in order
     };
     const Row rows[] = {
+        // At the character that is wrong, with a note where the value begins.
         {"{5x1F,[0x1]};",
-         {"cfg.txt:1:2: error: the value 5x1F is no decimal number: 'x' is no decimal digit; only 0x or 0X begins a "
-          "hex value: write 0x and the hex digits"}},
-        {"{1,2,0xZZ,[3]};",
-         {"cfg.txt:1:6: error: the value 0xZZ begins with 0x, but 'Z' is no hex digit; after 0x come only the digits "
-          "0 to 9, a to f and A to F"}},
+         {"cfg.txt:1:3: error: the value 5x1F is no decimal number: 'x' is no decimal digit; only 0x or 0X begins a "
+          "hex value: write 0x and the hex digits",
+          "cfg.txt:1:2: note: the value begins here"}},
+        {"{0x1,0xZZ,[0x2]};",
+         {"cfg.txt:1:8: error: the value 0xZZ begins with 0x, but 'Z' is no hex digit; after 0x come only the digits "
+          "0 to 9, a to f and A to F",
+          "cfg.txt:1:6: note: the value begins here"}},
+        {"{1,\xC3\xA9,[2]};",
+         {"cfg.txt:1:4: error: the value \xC3\xA9 is no decimal number: '\xC3\xA9' (U+00E9) is no decimal digit; a "
+          "decimal value holds the digits 0 to 9 only; a hex value begins with 0x"}},
+        // The causes of a third value: a doubled ',' (an empty value), or an extra value before '['.
+        {"{0x10,,[0x1]};",
+         {"cfg.txt:1:7: error: this ',' follows another with no value between them, so the entry holds an empty value "
+          "and a third one; an entry holds two, field 0 before the ',' and field 1 between '[' and ']'; remove the "
+          "doubled ','"}},
+        {"{0x1,0x2,[0x3]};",
+         {"cfg.txt:1:6: error: the value 0x2 stands between field 0 and '[', so the entry holds three values; an entry "
+          "holds two, field 0 before the ',' and field 1 between '[' and ']'; remove the extra value, or write it as "
+          "field 1 in brackets",
+          "cfg.txt:1:1: note: the entry begins here"}},
         {"{1,\n 2,[3]};",
-         {"cfg.txt:1:1: error: this entry holds a third value; an entry holds two, field 0 before the ',' and field 1 "
-          "between '[' and ']'; remove the extra value",
-          "cfg.txt:2:5: note: the third value begins here"}},
+         {"cfg.txt:2:2: error: the value 2 stands between field 0 and '[', so the entry holds three values; an entry "
+          "holds two, field 0 before the ',' and field 1 between '[' and ']'; remove the extra value, or write it as "
+          "field 1 in brackets",
+          "cfg.txt:1:1: note: the entry begins here"}},
+        // A missing '[': where it goes.
         {"{0x1,0x2};",
-         {"cfg.txt:1:1: error: this entry has no field 1 in brackets: the value after its ',' stands without '[' and "
-          "']'; write field 1 in brackets, as in {0x10,[0x20]}"}},
+         {"cfg.txt:1:6: error: this entry has no field 1 in brackets: the value after its ',' stands without '[' and "
+          "']'; write field 1 in brackets, as in {0x10,[0x20]}",
+          "cfg.txt:1:1: note: the entry begins here"}},
         {"{0x1,{0x2,[0x3]};",
-         {"cfg.txt:1:1: error: this entry ends at the next '{', after field 0 and with no field 1; finish it with '[', "
+         {"cfg.txt:1:6: error: the entry ends at the next '{', after field 0 and with no field 1; finish it with '[', "
           "field 1, ']', '}' and ',' before the next entry",
-          "cfg.txt:1:6: note: the next entry begins here"}},
-        {"{0x1,};",
-         {"cfg.txt:1:1: error: this entry is closed after field 0, with no field 1; write field 1 in brackets before "
+          "cfg.txt:1:1: note: the entry begins here"}},
+        {"{0x1, };",
+         {"cfg.txt:1:6: error: the entry is closed after field 0, with no field 1; write field 1 in brackets before "
           "its '}'",
-          "cfg.txt:1:6: note: the entry is closed here"}},
-        {"{1,[2]},\n{0x3,[0x4",
-         {"cfg.txt:2:1: error: the text ends inside this entry; finish it with ']', '}' and ';'",
-          "cfg.txt:2:10: note: the text ends here"}},
+          "cfg.txt:1:1: note: the entry begins here"}},
+        // Where the missing characters go: after the last one, not on a line past it.
+        {"{1,[2]},\n{0x3,[0x4   ",
+         {"cfg.txt:2:10: error: the text ends inside an entry; finish it with ']', '}' and ';'",
+          "cfg.txt:2:1: note: the entry begins here"}},
         {"{0x1,[0x123456789]},\n{ 4294967296 ,[0x0000000000000000000000001]};",
          {"cfg.txt:1:7: warning: 0x123456789 is wider than 32 bits; 0x23456789 is written",
           "cfg.txt:2:3: warning: 4294967296 is wider than 32 bits; 0 is written"}},
+        // A word 0xFFFFFFFF in an entry that is not the last; silent when only such words follow.
+        {"{0xFFFFFFFF,[0x1]},\n{0x2,[0x3]},\n{0x4,[0x5]};",
+         {"cfg.txt:1:2: warning: 0xFFFFFFFF is the end marker's word: the dump of this image stops after this entry, "
+          "so 2 entries after it would be lost on the way back to text"}},
+        {"{0x1,[0x2]},\n{0x3,[4294967295]},\n{0x4,[0x5]};",
+         {"cfg.txt:2:7: warning: 0xFFFFFFFF is the end marker's word: the dump of this image stops after this entry, "
+          "so 1 entry after it would be lost on the way back to text"}},
+        {"{0x1,[0x2]},\n{0xFFFFFFFF,[0xFFFFFFFF]},\n{0xFFFFFFFF,[0xFFFFFFFF]};", {}},
+        {"{0x1,[0xFFFFFFFF]};", {}},
+        // Refused texts get no warning about the image they do not make.
+        {"{0xFFFFFFFF,[0x1]},\n{0x2,[0x3]},",
+         {"cfg.txt:2:12: error: the text ends after '},'; the ',' after '}' promises another entry: its '{' comes "
+          "next, after blanks; this is the last entry: end it with ';' instead of ','",
+          "cfg.txt:2:11: note: the check started at this '}'"}},
+        // A NUL byte first: the scan reads nothing, so the image has no entries.
+        {std::string("\0{0x1,[0x2]};", 13),
+         {"cfg.txt:1:1: warning: the text begins with a NUL byte: nothing after it is read, so the image has no "
+          "entries; remove the NUL byte: config text is plain text"}},
+        {std::string("\0{\0"
+                     "0\0x\0"
+                     "1\0,",
+                     10),
+         {"cfg.txt:1:1: warning: the text begins with a NUL byte: nothing after it is read, so the image has no "
+          "entries; the text looks like UTF-16 (big-endian): save it as UTF-8 or ASCII"}},
+        {std::string("\0", 1), {}},
         {"{4294967295,[0x00000000FFFFFFFF]};", {}},
     };
     for (const Row& row : rows) {
@@ -221,6 +305,60 @@ TEST(Explain, ALongLineIsShownAroundItsColumn) {
         "after blanks; start the next entry with '{', or end the last entry with ';' instead of ','\n ..." +
         std::string(60, ' ') + "x\n " + std::string(63, ' ') + "^\n";
     EXPECT_EQ(errors.substr(0, expected_start.size()), expected_start);
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// The escapes of the places table: \n, \t, \r, \\ and \xHH.
+std::string unescaped(const std::string& text) {
+    std::string bytes;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] != '\\' || k + 1 == text.size()) {
+            bytes += text[k];
+            continue;
+        }
+        const char c = text[++k];
+        if (c == 'n') {
+            bytes += '\n';
+        } else if (c == 't') {
+            bytes += '\t';
+        } else if (c == 'r') {
+            bytes += '\r';
+        } else if (c == 'x') {
+            bytes += static_cast<char>(std::stoi(text.substr(k + 1, 2), nullptr, 16));
+            k += 2;
+        } else {
+            bytes += c;
+        }
+    }
+    return bytes;
+}
+
+// The table that the quickfix test reads into vim too: each text's first
+// explanation is at the row's place, of the row's type; the scan's reference
+// path explains it byte for byte alike.
+TEST(Explain, ThePlacesTable) {
+    std::ifstream table(ORVANE_PLACES_TABLE);
+    ASSERT_TRUE(table.is_open()) << ORVANE_PLACES_TABLE;
+    std::string row;
+    int rows = 0;
+    while (std::getline(table, row)) {
+        if (row.empty() || row[0] == '#') continue;
+        ++rows;
+        SCOPED_TRACE(row);
+        const std::size_t type_at = row.find(' ') + 1;
+        const std::string place = row.substr(0, type_at - 1);
+        const char* severity = row[type_at] == 'w' ? ": warning: " : ": error: ";
+        const std::string text = unescaped(row.substr(type_at + 2));
+        const std::string errors = explain(text).errors;
+        EXPECT_EQ(errors.substr(0, errors.find('\n')).rfind("cfg.txt:" + place + severity, 0), 0u) << errors;
+        EXPECT_EQ(explain(text, ScanPaths::reference).errors, errors);
+    }
+    EXPECT_NE(rows, 0);
 }
 
 }  // namespace
