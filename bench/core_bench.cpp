@@ -1,7 +1,8 @@
 // In-process throughput on max-size inputs, in bytes of input per second:
 // loading a 20480-byte config text, its compilation (text mode, comment
-// blanking, the scan on its fast paths and on its reference, the values), and
-// the dump of a 20480-byte image of 2559 entries. Each run also reports how many heap allocations it made ("allocs"):
+// blanking, the scan on its fast paths, on SSE2, scalar and on its reference,
+// the values), and the dump of a 20480-byte image of 2559 entries (the stage,
+// and its lines each way). Each run also reports how many heap allocations it made ("allocs"):
 // the core allocates nothing per character or per entry.
 
 #include <benchmark/benchmark.h>
@@ -121,6 +122,8 @@ void ScanAndCompile(benchmark::State& state, ScanPaths paths) {
     report(state, before);
 }
 BENCHMARK_CAPTURE(ScanAndCompile, fast, ScanPaths::fast);
+BENCHMARK_CAPTURE(ScanAndCompile, sse2, ScanPaths::sse2);
+BENCHMARK_CAPTURE(ScanAndCompile, scalar, ScanPaths::scalar);
 BENCHMARK_CAPTURE(ScanAndCompile, reference, ScanPaths::reference);
 
 void Dump(benchmark::State& state) {
@@ -135,6 +138,19 @@ void Dump(benchmark::State& state) {
     report(state, before);
 }
 BENCHMARK(Dump);
+
+// The dump's lines alone, each way of making them.
+void DumpLines(benchmark::State& state, DumpPaths paths) {
+    const std::vector<std::uint8_t> image = max_image();
+    const ImageView view{image.data(), kLoadLimit};
+    std::vector<std::uint8_t> text(dump_capacity(view, 0));
+    const long before = g_allocations.load();
+    for (auto _ : state) benchmark::DoNotOptimize(dump_into(view, 0, text.data(), paths));
+    report(state, before);
+}
+BENCHMARK_CAPTURE(DumpLines, fast, DumpPaths::fast);
+BENCHMARK_CAPTURE(DumpLines, sse2, DumpPaths::sse2);
+BENCHMARK_CAPTURE(DumpLines, scalar, DumpPaths::scalar);
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 // The dump's vector line making against its scalar reference: the same image
-// dumped both ways must give the same bytes, for every shift count around the
+// dumped on the host's best vectors, on SSE2 and scalar must give the same bytes, for every shift count around the
 // data, the far ones included. A dump of whole lines is also compiled back.
 //
 // Input: one settings byte, then the image as loading delivers it (the seeds of
@@ -37,10 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ImageView view{image.data(), image.size()};
 
     const std::uint32_t offset = (control & 0x40) != 0 ? kFarCounts[control & 7] : control & 0x3Fu;
-    require(dump(view, offset, DumpPaths::fast) == dump(view, offset, DumpPaths::scalar),
-            "both ways of making lines give the same dump");
     // Every entry one byte on as well: the vectors meet the data at every alignment.
-    require(dump(view, offset + 1, DumpPaths::fast) == dump(view, offset + 1, DumpPaths::scalar),
-            "both ways of making lines give the same dump one byte on");
+    for (const std::uint32_t shift : {offset, offset + 1}) {
+        const Bytes scalar = dump(view, shift, DumpPaths::scalar);
+        require(dump(view, shift, DumpPaths::fast) == scalar, "the host's best vectors give the scalar dump");
+        require(dump(view, shift, DumpPaths::sse2) == scalar, "the SSE2 vectors give the scalar dump");
+    }
     return 0;
 }

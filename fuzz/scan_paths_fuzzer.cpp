@@ -1,6 +1,6 @@
 // The scan's fast paths against its reference: text mode and comment blanking
 // as the compilation does them, then the scan with a recording listener and the whole compilation,
-// each with ScanPaths::fast (on vectors where the build has them),
+// each with ScanPaths::fast (the best vectors the host runs), ScanPaths::sse2,
 // ScanPaths::scalar (the same fast paths without vectors) and
 // ScanPaths::reference. All must give the same events (a value read in one
 // step counts as its characters and a value end), the same console text,
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TextView text{chars.data(), static_cast<std::uint32_t>(length)};
 
     const Scanned reference = scan(text, control, ScanPaths::reference);
-    for (const ScanPaths paths : {ScanPaths::fast, ScanPaths::scalar}) {
+    for (const ScanPaths paths : {ScanPaths::fast, ScanPaths::sse2, ScanPaths::scalar}) {
         const Scanned fast = scan(text, control, paths);
         require(fast.events == reference.events, "the paths raise the same events");
         require(fast.console == reference.console, "the paths print the same traces");
@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const bool explain : {false, true}) {
         const CompiledText reference_image =
             compile_text(settings, data + 1, length, {.paths = ScanPaths::reference, .explain = explain});
-        for (const ScanPaths paths : {ScanPaths::fast, ScanPaths::scalar}) {
+        for (const ScanPaths paths : {ScanPaths::fast, ScanPaths::sse2, ScanPaths::scalar}) {
             const CompiledText fast_image =
                 compile_text(settings, data + 1, length, {.paths = paths, .explain = explain});
             require(fast_image.image == reference_image.image, "the paths compile the same image");

@@ -4,8 +4,8 @@
 //
 // Input: the file's bytes.
 //
-// Checks: text mode delivers what the reference delivers, on vectors and
-// scalar, into another buffer and in place; every character maps back to the
+// Checks: text mode delivers what the reference delivers, on the host's best
+// vectors, on SSE2 and scalar, into another buffer and in place; every character maps back to the
 // byte it came from; loading gives every byte as stored.
 
 #include <unistd.h>
@@ -68,6 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Chars scalar(size);
         scalar.resize(text_mode_scalar(data, size, scalar.data()));
         require(scalar == reference, "the scalar text mode delivers the same");
+        Chars sse2(size);
+        sse2.resize(text_mode_sse2(data, size, sse2.data()));
+        require(sse2 == reference, "text mode on SSE2 delivers the same");
         // Exactly the input's bytes, so that a read or write past them is caught.
         Chars in_place(data, data + size);
         in_place.resize(text_mode(in_place.data(), in_place.size(), in_place.data()));

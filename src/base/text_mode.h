@@ -15,9 +15,12 @@ inline constexpr std::uint8_t kTextEnd = 0x1A;
 
 // Writes the characters of the `size` bytes at `bytes` to `chars`, which has
 // room for `size` bytes (text mode never delivers more characters than bytes),
-// in one pass, on vectors where the build has them. Gives how many were
-// written. `chars` may be `bytes` itself.
+// in one pass, on the best vectors the host runs (AVX2, else SSE2, else none).
+// Gives how many were written. `chars` may be `bytes` itself.
 std::size_t text_mode(const std::uint8_t* bytes, std::size_t size, std::uint8_t* chars);
+
+// The same on SSE2, which every x86-64 runs.
+std::size_t text_mode_sse2(const std::uint8_t* bytes, std::size_t size, std::uint8_t* chars);
 
 // The same a line at a time: a search for each CR and a copy of the run before
 // it. The reference for the vector pass.

@@ -130,7 +130,8 @@ public:
     Scanner(TextView text, ScanEvents& events, Diagnostics& log, ScanPaths paths)
         : text_(text), size_(static_cast<std::int32_t>(text.size < kLoadLimit ? text.size : kLoadLimit)),
           events_(events), log_(log), fast_(paths != ScanPaths::reference),
-          vectors_(kVectorPathsBuilt && paths == ScanPaths::fast),
+          vectors_(kVectorPathsBuilt && (paths == ScanPaths::fast || paths == ScanPaths::sse2)),
+          read_lines_(paths == ScanPaths::fast ? read_dump_lines_vector : read_dump_lines_sse2),
           // Explained runs take each entry's events one by one, for the places of its values.
           whole_entries_(fast_ && !log.on()) {}
 
@@ -348,7 +349,7 @@ private:
         std::uint32_t values[2 * kBatch] = {};
         for (;;) {
             const std::size_t count =
-                read_dump_lines_vector(text_.bytes + i_, static_cast<std::size_t>(size_ - i_), values, kBatch);
+                read_lines_(text_.bytes + i_, static_cast<std::size_t>(size_ - i_), values, kBatch);
             if (count == 0) return false;
             first_brace_ = false;
             if (events_.dump_lines(i_, text_.bytes + i_, values, count)) {
@@ -527,6 +528,7 @@ private:
     bool stopped_ = false;
     bool fast_;
     bool vectors_;
+    std::size_t (*read_lines_)(const std::uint8_t*, std::size_t, std::uint32_t*, std::size_t);
     bool whole_entries_;
 };
 

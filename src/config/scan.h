@@ -95,10 +95,11 @@ struct ScanResult {
 // Which ways through the scan may be taken. The fast paths take the shapes most
 // texts are made of (whole entries as the dump writes them, plain values, runs
 // of token characters) in one step; the reference makes every check one by one
-// and raises every token character on its own. `scalar` takes the fast paths
-// without the vector kernels, where the build has them. All give the same
-// traces, events and verdict for every text.
-enum class ScanPaths { fast, scalar, reference };
+// and raises every token character on its own. `fast` takes the best vectors
+// the host runs, `sse2` the ones every x86-64 runs, and `scalar` the same fast
+// paths without vectors (hosts without vectors take it for all three). All give
+// the same traces, events and verdict for every text.
+enum class ScanPaths { fast, sse2, scalar, reference };
 
 struct ScanOptions {
     ScanPaths paths = ScanPaths::fast;

@@ -42,10 +42,10 @@ struct Shapes {
 };
 
 // The entry from `line` on against `tail_fold` and `tail_shape`; true when it
-// matches and its sixteen digits are hexadecimal, its two values then in
-// `fields`.
-inline bool read_entry(const Shapes& k, const std::uint8_t* line, __m128i tail_fold, __m128i tail_shape,
-                       std::uint32_t* fields) {
+// matches and its sixteen digits are hexadecimal, their values then in
+// `nibbles`, field 0's first.
+inline bool entry_nibbles(const Shapes& k, const std::uint8_t* line, __m128i tail_fold, __m128i tail_shape,
+                          __m128i& nibbles) {
     const __m128i head = load16(line);       // "{0x" 8 digits ",[0x" digit
     const __m128i tail = load16(line + 12);  // "[0x" 8 digits "]}" and three bytes
     const __m128i shape = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(head, k.head_fold), k.head_shape),
@@ -59,7 +59,12 @@ inline bool read_entry(const Shapes& k, const std::uint8_t* line, __m128i tail_f
     const __m128i is_letter = _mm_cmpeq_epi8(_mm_min_epu8(letter, k.five), letter);
     if (lane_bits(_mm_and_si128(shape, _mm_or_si128(is_decimal, is_letter))) != 0xFFFF) return false;
     // A digit's low four bits are its value, and a letter's are 1 to 6 for 10 to 15.
-    const __m128i nibbles = _mm_add_epi8(_mm_and_si128(digits, k.low_nibble), _mm_and_si128(is_letter, k.nine));
+    nibbles = _mm_add_epi8(_mm_and_si128(digits, k.low_nibble), _mm_and_si128(is_letter, k.nine));
+    return true;
+}
+
+// The two values' words from their sixteen digit values, at `fields`.
+inline void store_words(const Shapes& k, __m128i nibbles, std::uint32_t* fields) {
     // Each pair of digits to one byte, the first digit high: in a 16-bit lane the
     // first digit is the low byte.
     const __m128i pairs =
@@ -69,6 +74,13 @@ inline bool read_entry(const Shapes& k, const std::uint8_t* line, __m128i tail_f
     constexpr int kReverse = 0x1B;
     const __m128i words = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pairs, kReverse), kReverse);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(fields), _mm_packus_epi16(words, words));
+}
+
+inline bool read_entry(const Shapes& k, const std::uint8_t* line, __m128i tail_fold, __m128i tail_shape,
+                       std::uint32_t* fields) {
+    __m128i nibbles;
+    if (!entry_nibbles(k, line, tail_fold, tail_shape, nibbles)) return false;
+    store_words(k, nibbles, fields);
     return true;
 }
 
@@ -85,21 +97,19 @@ inline bool read_dump_entry_vector(const std::uint8_t* line, std::uint32_t& fiel
     return true;
 }
 
+#endif
+
 // Lines from `text` on (`room` bytes to read), each the dump's entry followed by
 // "," and LF and the next line's "{", at most `most` of them: gives how many,
 // with their values in `values`, two a line. The last line of a run, whatever
-// follows it, is left to the caller.
-inline std::size_t read_dump_lines_vector(const std::uint8_t* text, std::size_t room, std::uint32_t* values,
-                                          std::size_t most) {
-    const entry_vector::Shapes k;
-    std::size_t count = 0;
-    for (; count < most && room >= kEntryVectorReach; ++count) {
-        if (!entry_vector::read_entry(k, text, k.tail_fold_line, k.tail_shape_line, values + 2 * count)) break;
-        text += kDumpLineChars;
-        room -= kDumpLineChars;
-    }
-    return count;
-}
+// follows it, is left to the caller. With the AVX2 body where the processor
+// runs it; none at all on hosts without vectors.
+std::size_t read_dump_lines_vector(const std::uint8_t* text, std::size_t room, std::uint32_t* values, std::size_t most);
+
+// The same with the SSE2 body, which every x86-64 processor runs.
+std::size_t read_dump_lines_sse2(const std::uint8_t* text, std::size_t room, std::uint32_t* values, std::size_t most);
+
+#if defined(ORVANE_VECTOR_SSE2)
 
 // True when the `count` bytes from `p` on are all spaces, LFs and NULs: what
 // may follow the ";" of the last entry.
@@ -124,10 +134,6 @@ inline bool only_blanks_vector(const std::uint8_t* p, std::size_t count) {
 // Never called: the scan asks only where kVectorPathsBuilt.
 inline bool read_dump_entry_vector(const std::uint8_t* /*line*/, std::uint32_t& /*field0*/, std::uint32_t& /*field1*/) {
     return false;
-}
-inline std::size_t read_dump_lines_vector(const std::uint8_t* /*text*/, std::size_t /*room*/, std::uint32_t* /*values*/,
-                                          std::size_t /*most*/) {
-    return 0;
 }
 inline bool only_blanks_vector(const std::uint8_t* /*p*/, std::size_t /*count*/) { return false; }
 

@@ -64,11 +64,13 @@ std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* t
     std::uint64_t position = static_cast<std::uint64_t>(offset_u32) + kHeaderSize;
     std::uint8_t* line = text;
     bool ended = false;
-    if (kVectorPathsBuilt && paths == DumpPaths::fast && position < image.size) {
+    if (kVectorPathsBuilt && paths != DumpPaths::scalar && position < image.size) {
         // The lines of whole entries up to the first with an end-marker word; the
         // loop below then makes what is left as the rules say.
         const auto entries = static_cast<std::size_t>((image.size - position) / kEntrySize);
-        const std::size_t lines = dump_lines_vector(image.bytes + position, entries, line, ended);
+        const std::size_t lines = paths == DumpPaths::fast
+                                      ? dump_lines_vector(image.bytes + position, entries, line, ended)
+                                      : dump_lines_sse2(image.bytes + position, entries, line, ended);
         line += lines * kLineLength;
         position += lines * kEntrySize;
     }

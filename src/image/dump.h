@@ -33,9 +33,10 @@ inline constexpr std::size_t kDumpLineLength = 28;
 // can hold, and the terminator line.
 std::size_t dump_capacity(ImageView image, std::uint32_t offset_u32);
 
-// Which way the lines are made: on vectors where the build has them, or one
-// digit pair at a time. Both give the same bytes for every image.
-enum class DumpPaths { fast, scalar };
+// Which way the lines are made: on the best vectors the host runs, on the SSE2
+// ones every x86-64 runs, or one digit pair at a time (hosts without vectors
+// take that way for all three). All give the same bytes for every image.
+enum class DumpPaths { fast, sse2, scalar };
 
 // Writes the entry lines and, where the rules ask for it, the terminator line at
 // `text`, which has room for dump_capacity() bytes. Gives the length written.

@@ -59,9 +59,9 @@ PathsRun run_scan(const std::string& text, ScanPaths paths, int stop_at_value = 
 
 void expect_same_on_every_path(const std::string& text, const std::string& name, int stop_at_value = 0) {
     const PathsRun reference = run_scan(text, ScanPaths::reference, stop_at_value);
-    for (const ScanPaths paths : {ScanPaths::fast, ScanPaths::scalar}) {
+    for (const ScanPaths paths : {ScanPaths::fast, ScanPaths::sse2, ScanPaths::scalar}) {
         const PathsRun run = run_scan(text, paths, stop_at_value);
-        const char* way = paths == ScanPaths::fast ? "fast" : "scalar";
+        const char* way = paths == ScanPaths::fast ? "fast" : paths == ScanPaths::sse2 ? "SSE2" : "scalar";
         EXPECT_EQ(run.events, reference.events) << name << ", " << way;
         EXPECT_EQ(run.console, reference.console) << name << ", " << way;
         EXPECT_EQ(run.syntax_ok, reference.syntax_ok) << name << ", " << way;
@@ -155,16 +155,13 @@ TEST(VectorPaths, DumpLinesAtTheEndOfTheText) {
 
 // ---- the dump
 
-std::string dump_both(const std::string& image, std::uint32_t offset, std::string& scalar) {
+std::string dump_by(const std::string& image, std::uint32_t offset, DumpPaths paths) {
     // Exactly the image's bytes, so that a read past them is caught.
     const std::vector<std::uint8_t> bytes(image.begin(), image.end());
     const ImageView view{bytes.data(), bytes.size()};
-    std::vector<std::uint8_t> fast(dump_capacity(view, offset));
-    std::vector<std::uint8_t> slow(fast.size());
-    fast.resize(dump_into(view, offset, fast.data(), DumpPaths::fast));
-    slow.resize(dump_into(view, offset, slow.data(), DumpPaths::scalar));
-    scalar.assign(slow.begin(), slow.end());
-    return {fast.begin(), fast.end()};
+    std::vector<std::uint8_t> text(dump_capacity(view, offset));
+    text.resize(dump_into(view, offset, text.data(), paths));
+    return {text.begin(), text.end()};
 }
 
 TEST(VectorPaths, DumpLinesBothWays) {
@@ -197,8 +194,9 @@ TEST(VectorPaths, DumpLinesBothWays) {
     cases.push_back({"a full image", full + kEnd});
     for (const Case& c : cases) {
         for (std::uint32_t offset = 0; offset < 10; ++offset) {
-            std::string scalar;
-            EXPECT_EQ(dump_both(c.image, offset, scalar), scalar) << c.name << ", shift count " << offset;
+            const std::string scalar = dump_by(c.image, offset, DumpPaths::scalar);
+            EXPECT_EQ(dump_by(c.image, offset, DumpPaths::fast), scalar) << c.name << ", shift count " << offset;
+            EXPECT_EQ(dump_by(c.image, offset, DumpPaths::sse2), scalar) << c.name << ", SSE2, shift count " << offset;
         }
     }
 }
@@ -253,6 +251,9 @@ TEST(VectorPaths, TextModeEveryWay) {
         std::vector<std::uint8_t> chars(bytes.size());
         chars.resize(text_mode(bytes.data(), bytes.size(), chars.data()));
         EXPECT_EQ(std::string(chars.begin(), chars.end()), expected) << c.name << ", on vectors";
+        std::vector<std::uint8_t> sse2(bytes.size());
+        sse2.resize(text_mode_sse2(bytes.data(), bytes.size(), sse2.data()));
+        EXPECT_EQ(std::string(sse2.begin(), sse2.end()), expected) << c.name << ", SSE2";
         std::vector<std::uint8_t> scalar(bytes.size());
         scalar.resize(text_mode_scalar(bytes.data(), bytes.size(), scalar.data()));
         EXPECT_EQ(std::string(scalar.begin(), scalar.end()), expected) << c.name << ", scalar";
