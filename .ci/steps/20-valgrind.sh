@@ -24,6 +24,8 @@ cmake --build "$build" -j"$(nproc)"
 
 logs=$(realpath "$build")/valgrind-logs
 rm -rf "$logs" && mkdir -p "$logs"
+# Rows that play another user run the command (and valgrind) as that user.
+chmod 1777 "$logs"
 export ORVANE_E2E_COMMAND="valgrind --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect,possible --track-fds=no -q --log-file=$logs/run.%p.log orvane"
 ctest --test-dir "$build" -j"$(nproc)" --output-on-failure --no-tests=error
 

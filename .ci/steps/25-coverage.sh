@@ -32,6 +32,10 @@ find "$build" -name '*.gcda' -delete
 # says so on standard error, which the rows compare), so those rows count nothing
 # and are left to the other steps.
 e2e=$build/tests/orvane_e2e_tests
+# Rows that play another user run the command as that user, which must be able
+# to write its counts beside root's.
+find "$build/src" -type d -exec chmod 0777 {} +
+umask 0
 filter=-Publish.AFileSizeLimitKeepsEveryOldFileWhole
 "$e2e" --gtest_brief=1 --gtest_filter="$filter"
 ORVANE_E2E_EXPLAIN=1 "$e2e" --gtest_brief=1 --gtest_filter="$filter"

@@ -18,17 +18,19 @@ struct Report {
 
     void cannot_open(const char* name, const Publication& publication) const {
         std::fprintf(console, "The %s file can't open.\n", name);
-        explain_file_failure(printer, name, FileStep::open, {FileReason::Kind::host, publication.error()});
+        explain_file_failure(printer, name, FileStep::open, publication.reason());
     }
     void cannot_write(const char* name, const Publication& publication) const {
         std::fprintf(console, "The %s file can't write.\n", name);
-        explain_file_failure(printer, name, FileStep::write, {FileReason::Kind::host, publication.error()});
+        explain_file_failure(printer, name, FileStep::write, publication.reason());
     }
 };
 
 // Publishes bytes to a name that `publication` has opened.
 bool commit(Publication& publication, const char* name, const std::uint8_t* bytes, std::size_t size,
             const Report& report) {
+    // What the run printed so far comes before the bytes on its own descriptor.
+    if (publication.writes_to_run_descriptor()) std::fflush(report.console);
     if (publication.commit(bytes, size)) return true;
     report.cannot_write(name, publication);
     return false;

@@ -12,7 +12,9 @@ namespace orvane {
 // Why a file could not be opened or read: the host's error number, or what we
 // found when the host reported nothing wrong.
 struct FileReason {
-    enum class Kind : std::uint8_t { host, not_a_regular_file, shrank };
+    // planted: a link, FIFO or file at an output's name, in a shared directory,
+    // that another user owns (see io/publish.h).
+    enum class Kind : std::uint8_t { host, not_a_regular_file, shrank, planted };
     Kind kind = Kind::host;
     int error_number = 0;  // Kind::host: the host's errno value
 };

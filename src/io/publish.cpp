@@ -1,90 +1,64 @@
+// Publishing on POSIX hosts: every step relative to a directory descriptor.
+#if !defined(_WIN32)
+
 #include "io/publish.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <random>
-#include <system_error>
+#include <vector>
 
-#if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "io/cleanup.h"
+#include "io/publish_rules.h"
 
 namespace orvane {
 namespace {
 
-namespace fs = std::filesystem;
+constexpr int kMaxLinks = 40;  // as many as the host follows before it calls it a loop
 
-// The host's calls, one line each, so that the steps below read the same on
-// every host.
-#if defined(_WIN32)
-int create_exclusive(const char* name) {
-    return _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-}
-int open_truncating(const char* name) {
-    return _open(name, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
-}
-long write_some(int fd, const std::uint8_t* data, std::size_t size) {
-    return _write(fd, data, static_cast<unsigned>(size < (1u << 30) ? size : (1u << 30)));
-}
-int close_file(int fd) { return _close(fd); }
-void set_mode(int, unsigned) {}  // Windows keeps no permission bits of this kind
-int errno_of(DWORD error) {
-    switch (error) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND: return ENOENT;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION: return EACCES;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-        case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
-        default: return EIO;
-    }
-}
-// Replaces an existing file of that name in one step. Another run that is
-// replacing or looking at the same name holds it for a moment, and the host
-// refuses the rename meanwhile, so it is tried again for a while.
-int rename_over(const char* from, const char* to) {
-    constexpr int kAttempts = 200;
-    for (int attempt = 1;; ++attempt) {
-        if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0) return 0;
-        const DWORD error = GetLastError();
-        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == kAttempts) {
-            errno = errno_of(error);
-            return -1;
-        }
-        Sleep(attempt < 20 ? 1 : 10);
-    }
-}
+// O_PATH: a directory we may search but not list is still ours to work in.
+#if defined(O_PATH)
+constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 #else
-int create_exclusive(const char* name) { return ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
-int open_truncating(const char* name) { return ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }
-long write_some(int fd, const std::uint8_t* data, std::size_t size) { return ::write(fd, data, size); }
-int close_file(int fd) { return ::close(fd); }
-// A file system without permission bits refuses this; the file is whole all the same.
-void set_mode(int fd, unsigned mode) { static_cast<void>(fchmod(fd, static_cast<mode_t>(mode))); }
-int rename_over(const char* from, const char* to) { return std::rename(from, to); }
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
 
-bool write_all(int fd, const std::uint8_t* data, std::size_t size, int& error) {
+struct Split {
+    std::string directory;
+    std::string leaf;
+};
+
+// "a/b/c" is c in a/b, "c" is c in ".", "/c" is c in "/".
+Split split(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    if (slash == 0) return {"/", path.substr(1)};
+    return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+bool read_link(int directory, const std::string& name, std::string& target) {
+    std::vector<char> room(256);
+    for (;;) {
+        const ssize_t length = readlinkat(directory, name.c_str(), room.data(), room.size());
+        if (length < 0) return false;
+        if (static_cast<std::size_t>(length) < room.size()) {
+            target.assign(room.data(), static_cast<std::size_t>(length));
+            return true;
+        }
+        room.resize(room.size() * 2);
+    }
+}
+
+bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
-        const long written = write_some(fd, data, size);
+        const ssize_t written = write(fd, data, size);
         if (written < 0) {
             if (errno == EINTR) continue;
-            error = errno;
             return false;
         }
         data += written;
@@ -93,48 +67,36 @@ bool write_all(int fd, const std::uint8_t* data, std::size_t size, int& error) {
     return true;
 }
 
-// Where the bytes for `name` go, found by following its symbolic links.
-struct Plan {
-    enum class Way { replace, create, in_place } way = Way::in_place;
-    fs::path target;
-    unsigned mode = 0;  // replace: the permission bits of the file replaced
-};
-
-Plan plan_for(const char* name) {
-    constexpr int kMaxLinks = 40;  // as many as the host follows before it calls it a loop
-    fs::path path(name);
-    // An empty name or one in a directory's form ("out/") names no file to
-    // replace: opening it in place names the reason.
-    if (!path.has_filename()) return {};
-    for (int hop = 0; hop < kMaxLinks; ++hop) {
-        std::error_code error;
-        const fs::file_status status = fs::symlink_status(path, error);
-        if (status.type() == fs::file_type::not_found) return {Plan::Way::create, path};
-        if (error) return {};  // opening it in place names the reason
-        if (fs::is_symlink(status)) {
-            const fs::path link = fs::read_symlink(path, error);
-            if (error) return {};
-            path = link.is_absolute() ? link : path.parent_path() / link;
-            continue;
-        }
-        if (fs::is_regular_file(status) && fs::hard_link_count(path, error) == 1 && !error) {
-            return {Plan::Way::replace, path, static_cast<unsigned>(status.permissions() & fs::perms::mask)};
-        }
-        return {};  // a device, a FIFO, a directory or a file with other names
-    }
-    return {};
-}
-
-// A name in `directory` that nobody can guess, so that no file or link planted
-// there beforehand can be the one written.
-std::string unpredictable_name(const fs::path& directory, std::random_device& random) {
+// A name in the directory that nobody can guess, so that nothing planted there
+// beforehand can be the file written.
+std::string unpredictable_name(std::random_device& random) {
     const std::uint64_t bits = static_cast<std::uint64_t>(random()) << 32 | random();
-    char tail[32];
-    std::snprintf(tail, sizeof tail, ".orvane-%016llx.tmp", static_cast<unsigned long long>(bits));
-    return (directory / tail).string();
+    char name[32];
+    std::snprintf(name, sizeof name, ".orvane-%016llx.tmp", static_cast<unsigned long long>(bits));
+    return name;
 }
 
-bool may_write_in_place_instead(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+bool is_member_of(gid_t group) {
+    if (getegid() == group) return true;
+    const int count = getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int found = getgroups(count, groups.data());
+    for (int k = 0; k < found; ++k) {
+        if (groups[static_cast<std::size_t>(k)] == group) return true;
+    }
+    return false;
+}
+
+mode_t current_umask() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+// The host can make no new file in this directory; an existing file of one's
+// own there can still be written in place.
+bool no_new_file_here(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 }  // namespace
 
@@ -143,74 +105,294 @@ bool may_write_in_place_instead(int error) { return error == EACCES || error == 
 bool Publication::open(const char* name) {
     abandon();
     error_ = 0;
-    const Plan plan = plan_for(name);
-    if (plan.way == Plan::Way::in_place) return open_in_place(name);
-    target_ = plan.target.string();
-    keep_mode_ = plan.way == Plan::Way::replace;
-    mode_ = plan.mode;
-    fs::path directory = plan.target.parent_path();
-    if (directory.empty()) directory = ".";
-    if (open_new(directory.string())) return true;
-    // An existing writable file in a directory we cannot write to is still ours to change.
-    if (may_write_in_place_instead(error_)) return open_in_place(name);
-    return false;
+    way_ = Way::none;
+    return judge(name);
 }
 
-bool Publication::open_new(const std::string& directory) {
-    std::random_device random;
-    constexpr int kAttempts = 100;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::string name = unpredictable_name(directory, random);
-        fd_ = create_exclusive(name.c_str());
-        if (fd_ >= 0) {
-            temporary_ = std::move(name);
-            return true;
+bool Publication::judge(const char* name) {
+    const int own = run_descriptor_of(name);
+    if (own >= 0) return open_descriptor(own);
+    const std::string given = name;
+    // An empty name or one in a directory's form ("out/") names no file: the
+    // host's own open gives the reason, and can make nothing there.
+    if (given.empty() || given.back() == '/') {
+        const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd < 0) return fail(errno);
+        ::close(fd);
+        return fail(EISDIR);
+    }
+    Split at = split(given);
+    directory_ = at.directory == "." ? AT_FDCWD : openat(AT_FDCWD, at.directory.c_str(), kDirectoryFlags);
+    if (directory_ == -1) return fail(errno);
+    leaf_ = std::move(at.leaf);
+    for (int hop = 0;; ++hop) {
+        struct stat entry {};
+        if (fstatat(directory_, leaf_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) return fail(errno);
+            way_ = Way::create;
+            return open_new();
         }
-        if (errno != EEXIST) break;
+        struct stat here {};
+        if ((directory_ == AT_FDCWD ? stat(".", &here) : fstat(directory_, &here)) != 0) return fail(errno);
+        const DirectoryFacts facts{here.st_mode, here.st_uid};
+        const bool planted = is_planted(entry.st_uid, facts, geteuid());
+        if (S_ISLNK(entry.st_mode)) {
+            if (planted && links_are_guarded(facts)) return fail(kPlantedInSharedDirectory);
+            if (hop == kMaxLinks) return fail(ELOOP);
+            std::string target;
+            if (!read_link(directory_, leaf_, target)) return fail(errno);
+            const int named = run_descriptor_of(target.c_str());
+            if (named >= 0) {
+                close_directory();
+                return open_descriptor(named);
+            }
+            if (target.back() == '/') return fail(EISDIR);
+            Split next = split(target);
+            if (next.directory != ".") {
+                // Absolute or relative to the link's own directory.
+                const int directory = openat(directory_, next.directory.c_str(), kDirectoryFlags);
+                if (directory == -1) return fail(errno);
+                close_directory();
+                directory_ = directory;
+            }
+            leaf_ = std::move(next.leaf);
+            continue;
+        }
+        if (S_ISDIR(entry.st_mode)) return fail(EISDIR);
+        const bool regular = S_ISREG(entry.st_mode);
+        const bool guarded = files_are_guarded(facts);
+        if (planted && guarded && (regular || S_ISFIFO(entry.st_mode))) return fail(kPlantedInSharedDirectory);
+        old_mode_ = entry.st_mode;
+        old_owner_ = entry.st_uid;
+        old_group_ = entry.st_gid;
+        old_device_ = entry.st_dev;
+        old_inode_ = entry.st_ino;
+        new_group_ = (here.st_mode & S_ISGID) != 0 ? here.st_gid : getegid();
+        if (!regular) {
+            way_ = Way::stream;
+            return open_existing();
+        }
+        // Its other names may be traps another user planted in a shared directory.
+        in_place_allowed_ = !guarded;
+        if (entry.st_nlink == 1 || guarded) {
+            way_ = Way::replace;
+            return open_new();
+        }
+        way_ = Way::in_place;
+        return open_existing();
     }
-    error_ = errno;
-    return false;
 }
 
-bool Publication::open_in_place(const char* name) {
-    keep_mode_ = false;
-    fd_ = open_truncating(name);
-    if (fd_ < 0) error_ = errno;
-    return fd_ >= 0;
-}
-
-bool Publication::commit(const std::uint8_t* data, std::size_t size) {
-    if (fd_ < 0) {
-        error_ = EBADF;
-        return false;
-    }
-    if (!write_all(fd_, data, size, error_)) return fail();
-    if (keep_mode_) set_mode(fd_, mode_);
-    const int fd = fd_;
-    fd_ = -1;
-    if (close_file(fd) != 0) {
-        error_ = errno;
-        return fail();
-    }
-    if (temporary_.empty()) return true;
-    if (rename_over(temporary_.c_str(), target_.c_str()) != 0) {
-        error_ = errno;
-        return fail();
-    }
-    temporary_.clear();
+bool Publication::open_descriptor(int descriptor) {
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags == -1) return fail(errno);
+    if ((flags & O_ACCMODE) == O_RDONLY) return fail(EBADF);
+    fd_ = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (fd_ == -1) return fail(errno);
+    way_ = Way::descriptor;
     return true;
 }
 
-bool Publication::fail() {
+bool Publication::open_existing() {
+    // Without O_NONBLOCK a FIFO with no reader would hold the run forever.
+    fd_ = openat(directory_, leaf_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ == -1) return fail(errno);
+    struct stat opened {};
+    if (fstat(fd_, &opened) != 0) return fail(errno);
+    // Something else was put at the name since it was judged.
+    if (opened.st_dev != old_device_ || opened.st_ino != old_inode_) return fail(EAGAIN);
+    const int flags = fcntl(fd_, F_GETFL);
+    if (flags == -1 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) == -1) return fail(errno);
+    return true;
+}
+
+bool Publication::open_new() {
+#if defined(O_TMPFILE)
+    // Unnamed, it is no one else's to open. A name of its own only comes once
+    // its data is whole; a new name gets the ordinary mode (umask or the
+    // directory's default ACL) from the host itself.
+    fd_ = openat(directory_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, way_ == Way::create ? 0666 : 0600);
+    if (fd_ != -1) {
+        unnamed_ = true;
+        return true;
+    }
+    // Some file systems and older kernels have no unnamed files.
+#endif
+    return open_named_new();
+}
+
+bool Publication::open_named_new() {
+    std::random_device random;
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::string name = unpredictable_name(random);
+        // Noted before it exists, so a signal just after the creation still finds it.
+        place_ = note_new_file(directory_, name.c_str());
+        fd_ = openat(directory_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ != -1) {
+            temporary_ = std::move(name);
+            return true;
+        }
+        const int error = errno;
+        forget_new_file(place_);
+        place_ = -1;
+        errno = error;
+        if (errno != EEXIST) break;
+    }
+    if (way_ == Way::replace && in_place_allowed_ && no_new_file_here(errno)) {
+        way_ = Way::in_place;
+        return open_existing();
+    }
+    return fail(errno);
+}
+
+bool Publication::commit(const std::uint8_t* data, std::size_t size) {
+    if (fd_ == -1) return fail(EBADF);
+    switch (way_) {
+        case Way::create:
+        case Way::replace: return commit_new(data, size);
+        case Way::in_place: return commit_in_place(data, size);
+        case Way::stream:
+        case Way::descriptor: break;
+        case Way::none: return fail(EBADF);
+    }
+    if (!write_all(fd_, data, size)) return fail(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return fail(errno);
     abandon();
+    return true;
+}
+
+bool Publication::commit_new(const std::uint8_t* data, std::size_t size) {
+    if (!write_all(fd_, data, size)) return fail(errno);
+    give_final_mode();
+    if (unnamed_) return name_unnamed(data, size);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return fail(errno);
+    if (renameat(directory_, temporary_.c_str(), directory_, leaf_.c_str()) != 0) return fail(errno);
+    temporary_.clear();
+    abandon();
+    return true;
+}
+
+bool Publication::name_unnamed(const std::uint8_t* data, std::size_t size) {
+    char self[48];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_);
+    if (way_ == Way::create) {
+        if (linkat(AT_FDCWD, self, directory_, leaf_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            const int fd = fd_;
+            fd_ = -1;
+            if (::close(fd) == 0) {
+                abandon();
+                return true;
+            }
+            const int error = errno;
+            unlinkat(directory_, leaf_.c_str(), 0);
+            return fail(error);
+        }
+        // Made meanwhile, by a parallel run: it is replaced like an old file.
+        if (errno != EEXIST) return name_anew(data, size);
+    }
+    // A unique name first, then at once over the old file: a SIGKILL in
+    // between is the one moment that can leave that name behind.
+    std::random_device random;
+    constexpr int kAttempts = 100;
+    for (int attempt = 0;; ++attempt) {
+        std::string name = unpredictable_name(random);
+        place_ = note_new_file(directory_, name.c_str());
+        if (linkat(AT_FDCWD, self, directory_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary_ = std::move(name);
+            break;
+        }
+        const int error = errno;
+        forget_new_file(place_);
+        place_ = -1;
+        if (error != EEXIST) return name_anew(data, size);
+        if (attempt + 1 == kAttempts) return fail(error);
+    }
+    if (renameat(directory_, temporary_.c_str(), directory_, leaf_.c_str()) != 0) return fail(errno);
+    temporary_.clear();
+    // Closed only now, to keep that moment short. The data went to a local
+    // file system (the only kind with unnamed files), whose close reports nothing.
+    abandon();
+    return true;
+}
+
+// Without /proc the unnamed file cannot be named: the bytes go into a named
+// new file instead, which is removed again if a signal ends the run.
+bool Publication::name_anew(const std::uint8_t* data, std::size_t size) {
+    ::close(fd_);
+    fd_ = -1;
+    unnamed_ = false;
+    return open_named_new() && commit(data, size);
+}
+
+void Publication::give_final_mode() {
+    if (way_ == Way::create) {
+        if (!unnamed_) static_cast<void>(fchmod(fd_, 0666 & ~current_umask()));
+        return;
+    }
+    const uid_t me = geteuid();
+    bool owner_kept = old_owner_ == me;
+    bool group_kept = old_group_ == new_group_;
+    if (me == 0 && (!owner_kept || !group_kept)) {
+        // fchown clears setuid and setgid, so it comes before fchmod.
+        if (fchown(fd_, old_owner_, old_group_) == 0) owner_kept = group_kept = true;
+    } else if (!group_kept && fchown(fd_, static_cast<uid_t>(-1), old_group_) == 0) {
+        group_kept = true;
+    }
+    std::uint32_t had = (old_mode_ >> 6) & 07;
+    if (!owner_kept) had = is_member_of(old_group_) ? (old_mode_ >> 3) & 07 : old_mode_ & 07;
+    // A file system without permission bits refuses this; the file is whole all the same.
+    static_cast<void>(fchmod(fd_, replacement_mode(old_mode_, owner_kept, group_kept, had)));
+}
+
+// The old bytes change only once the new ones are sure to fit: a size limit
+// and a full disk are refused first, and the visible length stays until then.
+bool Publication::commit_in_place(const std::uint8_t* data, std::size_t size) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && size > limit.rlim_cur) {
+        return fail(EFBIG);
+    }
+#if defined(FALLOC_FL_KEEP_SIZE)
+    if (size > 0 && fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS) {
+        return fail(errno);
+    }
+#endif
+    if (!write_all(fd_, data, size)) return fail(errno);
+    if (ftruncate(fd_, static_cast<off_t>(size)) != 0) return fail(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return fail(errno);
+    abandon();
+    return true;
+}
+
+bool Publication::fail(int error) {
+    abandon();
+    error_ = error;
     return false;
 }
 
+void Publication::close_directory() {
+    if (directory_ >= 0) ::close(directory_);
+    directory_ = -1;
+}
+
 void Publication::abandon() {
-    if (fd_ >= 0) close_file(fd_);
+    if (fd_ != -1) ::close(fd_);
     fd_ = -1;
-    if (!temporary_.empty()) std::remove(temporary_.c_str());
+    if (!temporary_.empty()) unlinkat(directory_, temporary_.c_str(), 0);
     temporary_.clear();
+    forget_new_file(place_);
+    place_ = -1;
+    unnamed_ = false;
+    close_directory();
 }
 
 }  // namespace orvane
+
+#endif

@@ -1,52 +1,113 @@
 #pragma once
-// Publishing bytes under a file name, whole or not at all.
+// Publishing bytes under a file name, whole or not at all, in a way that no
+// other user, signal or odd name can subvert.
 //
-// When the name leads (through any symbolic links) to a regular file with one
-// link, or to nothing, the bytes go into a new file of an unpredictable name in
-// that same directory, created exclusively, which then takes the old file's
-// permission bits and is renamed over the name: a reader or a parallel run sees
-// the old file or the new one, never a part, and a full disk keeps the old one.
-// A symbolic link at the name stays a link; the file it leads to is replaced.
-// Anything else (a device, a FIFO, a file with more than one hard link), or a
-// directory where no new file can be made, is written in place.
+// The name is judged one step at a time, relative to its own directory (opened
+// once): each symbolic link is read and its target judged in turn, so the file
+// finally replaced is named by its directory and its name there, and no path
+// is ever longer than one the user gave.
+// - A regular file with one link, or nothing at all: the bytes go into a new
+//   file made only for them, readable by no one else, which gets its final mode
+//   (and, for root, the old file's owner and group) once the data is whole and
+//   is then given the name. On Linux the new file has no name at all until
+//   then, so even SIGKILL leaves nothing behind; elsewhere it has a name nobody
+//   can guess, removed again when SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the run.
+// - A regular file of one's own with other names, or one in a directory where
+//   no new file can be made, is written in place; a full disk or a size limit is
+//   refused before any old byte changes.
+// - A FIFO, socket, terminal or device is opened once, without waiting for a
+//   reader, and written as it is.
+// - /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N are the run's own
+//   descriptors and are written through a copy of them.
+// - In a sticky directory that others may write to, a link, FIFO or file owned
+//   by neither the running user nor the directory's owner was planted there: it
+//   is refused (error() is kPlantedInSharedDirectory) and nothing is written
+//   through it. A file of one's own with other names is replaced there, never
+//   written in place: another of its names may be the trap.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "io/file.h"
+
 namespace orvane {
+
+// error() for a name that another user planted in a shared directory.
+inline constexpr int kPlantedInSharedDirectory = -2;
 
 class Publication {
 public:
     Publication() = default;
     Publication(const Publication&) = delete;
     Publication& operator=(const Publication&) = delete;
-    // A publication never committed leaves no new file behind.
+    // A publication never committed leaves no new file behind and the name as it was.
     ~Publication() { abandon(); }
 
-    // Makes the file that the bytes will go to (for a file written in place,
-    // opens it, which empties it). Gives false when that cannot be done.
+    // Judges the name and makes or opens the file that the bytes will go to.
+    // Nothing that the name shows changes yet. Gives false when that cannot be done.
     bool open(const char* name);
 
-    // Writes the bytes, closes the file and, unless it is written in place,
-    // renames it over the name. Gives false when any step failed; the new file
-    // is removed then and the name still shows what it showed before.
+    // Writes the bytes and gives the new file its name. Gives false when any
+    // step failed; the name then shows what it showed before (except for a
+    // stream or device, which has taken what was written).
     bool commit(const std::uint8_t* data, std::size_t size);
 
-    // The host's error number (errno) of the step that failed, 0 if none did.
+    // True when the bytes go to one of the run's own descriptors: whatever the
+    // run printed on standard output belongs before them and is flushed first.
+    bool writes_to_run_descriptor() const { return way_ == Way::descriptor; }
+
+    // The host's error number (errno) of the step that failed, 0 if none did,
+    // or kPlantedInSharedDirectory.
     int error() const { return error_; }
+    // The same, as the reason an explanation gives.
+    FileReason reason() const {
+        if (error_ == kPlantedInSharedDirectory) return {FileReason::Kind::planted, 0};
+        return {FileReason::Kind::host, error_};
+    }
 
 private:
-    bool open_new(const std::string& directory);
-    bool open_in_place(const char* name);
-    bool fail();
-    void abandon();
+    enum class Way {
+        none,
+        create,      // nothing at the name: a new file is named
+        replace,     // a regular file: a new file is renamed over it
+        in_place,    // a regular file written where it is
+        stream,      // a FIFO, socket, terminal or device
+        descriptor,  // one of the run's own descriptors
+    };
 
-    std::string target_;     // where the new file is renamed to: the name, links followed
-    std::string temporary_;  // the new file's name; empty when writing in place
+    bool judge(const char* name);
+    bool open_descriptor(int descriptor);
+    bool open_existing();
+    bool open_new();
+    bool open_named_new();
+    bool commit_new(const std::uint8_t* data, std::size_t size);
+    bool commit_in_place(const std::uint8_t* data, std::size_t size);
+    bool name_unnamed(const std::uint8_t* data, std::size_t size);
+    bool name_anew(const std::uint8_t* data, std::size_t size);
+    void give_final_mode();
+    bool fail(int error);
+    void close_directory();
+    void abandon();
+#if defined(_WIN32)
+    bool open_in_place(const char* name);
+#endif
+
+    Way way_ = Way::none;
+    int directory_ = -1;     // the directory of the name finally judged (or AT_FDCWD)
+    std::string leaf_;       // the name there (Windows: the full name)
+    std::string temporary_;  // the new file's own name there; empty while it has none
     int fd_ = -1;
-    bool keep_mode_ = false;  // a file is replaced: the new one takes its permission bits
-    unsigned mode_ = 0;
+    int place_ = -1;                // the note that lets a signal remove the named new file
+    bool unnamed_ = false;          // the new file has no name yet (Linux)
+    bool in_place_allowed_ = true;  // no: a file with other names in a shared directory
+    // The file replaced, as the host described it.
+    std::uint32_t old_mode_ = 0;
+    std::uint32_t old_owner_ = 0;
+    std::uint32_t old_group_ = 0;
+    std::uint64_t old_device_ = 0;
+    std::uint64_t old_inode_ = 0;
+    std::uint32_t new_group_ = 0;  // the group a new file in that directory gets
     int error_ = 0;
 };
 

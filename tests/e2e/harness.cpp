@@ -55,6 +55,10 @@ void make_entry(const fs::path& dir, const Entry& entry) {
             break;
         case Entry::Kind::hard_link: fs::create_hard_link(dir / entry.bytes, path); break;
     }
+    // The owner first: a change of owner clears setuid and setgid.
+    if (entry.owner != 0) {
+        ASSERT_EQ(lchown(path.c_str(), entry.owner, entry.owner), 0) << path;
+    }
     if (entry.mode != 0) fs::permissions(path, static_cast<fs::perms>(entry.mode));
 }
 
@@ -64,12 +68,24 @@ std::string mode_text(unsigned mode) {
     return text;
 }
 
+std::string owner_text(unsigned uid, unsigned gid) {
+    return " (owner " + std::to_string(uid) + ":" + std::to_string(gid) + ")";
+}
+
 // Describes what is at `path` so that two entries compare as text; with
-// `with_mode`, a file's permission bits too.
-std::string describe(const fs::path& path, bool with_mode) {
+// `with_mode`, a file's permission bits too; with `with_owner`, its owner and group.
+std::string describe(const fs::path& path, bool with_mode, bool with_owner = false) {
+    if (with_owner) {
+        struct stat info {};
+        lstat(path.c_str(), &info);
+        return describe(path, with_mode) + owner_text(info.st_uid, info.st_gid);
+    }
     const fs::file_status status = fs::symlink_status(path);
     if (fs::is_symlink(status)) return "symlink to " + fs::read_symlink(path).string();
-    if (fs::is_directory(status)) return "directory";
+    if (fs::is_directory(status)) {
+        return "directory" +
+               (with_mode ? mode_text(static_cast<unsigned>(status.permissions() & fs::perms::mask)) : "");
+    }
     if (fs::is_fifo(status)) return "fifo";
     if (fs::is_character_file(status)) {
         struct stat info {};
@@ -83,13 +99,20 @@ std::string describe(const fs::path& path, bool with_mode) {
     return "file: " + read_file(path);
 }
 
+std::string describe_kind(const Entry& entry);
+
 std::string describe(const Entry& entry) {
+    if (entry.kind == Entry::Kind::hard_link) return "";  // described as the entry it names
+    return describe_kind(entry) + (entry.owner != 0 ? owner_text(entry.owner, entry.owner) : "");
+}
+
+std::string describe_kind(const Entry& entry) {
     switch (entry.kind) {
         case Entry::Kind::file: return "file: " + entry.bytes + (entry.mode != 0 ? mode_text(entry.mode) : "");
         case Entry::Kind::device:
             return "character device " + std::to_string(entry.major) + "," + std::to_string(entry.minor);
         case Entry::Kind::hard_link: return "";  // described as the entry it names
-        case Entry::Kind::directory: return "directory";
+        case Entry::Kind::directory: return "directory" + (entry.mode != 0 ? mode_text(entry.mode) : "");
         case Entry::Kind::fifo: return "fifo";
         case Entry::Kind::symlink: return "symlink to " + entry.bytes;
         case Entry::Kind::sparse:
@@ -207,6 +230,9 @@ std::string host_lines(const std::string& text) {
 
 Entry file(std::string name, std::string bytes) { return {std::move(name), std::move(bytes)}; }
 Entry directory(std::string name) { return {std::move(name), "", Entry::Kind::directory}; }
+Entry directory_with_mode(std::string name, unsigned mode) {
+    return {std::move(name), "", Entry::Kind::directory, 0, mode};
+}
 Entry symlink(std::string name, std::string target) {
     return {std::move(name), std::move(target), Entry::Kind::symlink};
 }
@@ -219,6 +245,10 @@ Entry device(std::string name, unsigned major, unsigned minor) {
     return {std::move(name), "", Entry::Kind::device, 0, 0, major, minor};
 }
 Entry hard_link(std::string name, std::string of) { return {std::move(name), std::move(of), Entry::Kind::hard_link}; }
+Entry owned_by(unsigned owner, Entry entry) {
+    entry.owner = owner;
+    return entry;
+}
 
 std::string bytes(std::initializer_list<int> values) {
     std::string out;
@@ -271,6 +301,12 @@ void run_case(const Case& c) {
         std::printf("[ SKIPPED  ] case %s: making a device node needs root\n", c.name.c_str());
         return;
     }
+    const auto is_owned = [](const Entry& entry) { return entry.owner != 0; };
+    if ((c.run_as != 0 || c.without_proc || std::any_of(c.before.begin(), c.before.end(), is_owned)) &&
+        geteuid() != 0) {
+        std::printf("[ SKIPPED  ] case %s: playing another user needs root\n", c.name.c_str());
+        return;
+    }
 
     const fs::path root = fs::path(ORVANE_SCRATCH_ROOT) / scratch_dir_for(c.name);
     const fs::path dir = root / "work";
@@ -279,8 +315,28 @@ void run_case(const Case& c) {
     fs::remove_all(root);
     fs::create_directories(dir);
     for (const Entry& entry : c.before) make_entry(dir, entry);
+    if (c.directory_mode != 0 || c.run_as != 0) {
+        fs::permissions(dir, static_cast<fs::perms>(c.directory_mode != 0 ? c.directory_mode : 0777));
+    }
 
     std::string command = command_in(dir);
+    if (c.run_as != 0) {
+        // setpriv drops to the spare user after the shell has opened the redirections.
+        const std::string id = std::to_string(c.run_as);
+        command = "cd " + shell_quote(dir.string()) + " && exec setpriv --reuid=" + id + " --regid=" + id +
+                  " --clear-groups sh -c " + shell_quote(command + " \"$@\"") + " sh";
+    }
+    if (c.without_proc) {
+        command = "exec unshare --mount --propagation private sh -c " +
+                  shell_quote("umount -l /proc && " + command + " \"$@\"") + " sh";
+        // A sanitizer's or valgrind's runtime needs /proc itself: the usage run,
+        // which touches no file, shows whether the command can run at all.
+        const int probe = std::system((command + " >/dev/null 2>&1").c_str());
+        if (!WIFEXITED(probe) || WEXITSTATUS(probe) != 255) {
+            std::printf("[ SKIPPED  ] case %s: the command does not run without /proc here\n", c.name.c_str());
+            return;
+        }
+    }
     if (c.file_size_limit_blocks != 0) {
         command = "trap '' XFSZ; ulimit -f " + std::to_string(c.file_size_limit_blocks) + "; " + command;
     }
@@ -329,13 +385,19 @@ void run_case(const Case& c) {
 
     std::map<std::string, std::string> expected;
     std::set<std::string> with_mode;
+    std::set<std::string> with_owner;
     const auto expect = [&](const Entry& entry) {
         expected[entry.name] = entry.kind == Entry::Kind::hard_link ? expected[entry.bytes] : describe(entry);
-        if (entry.mode != 0) {
-            with_mode.insert(entry.name);
-        } else {
-            with_mode.erase(entry.name);
-        }
+        // A hard link is compared as the entry it is another name of.
+        const auto note = [&](std::set<std::string>& names, bool on) {
+            if (entry.kind == Entry::Kind::hard_link ? names.count(entry.bytes) != 0 : on) {
+                names.insert(entry.name);
+            } else {
+                names.erase(entry.name);
+            }
+        };
+        note(with_mode, entry.mode != 0);
+        note(with_owner, entry.owner != 0);
     };
     for (const Entry& entry : c.before) expect(entry);
     if (!check_mode()) {
@@ -344,7 +406,7 @@ void run_case(const Case& c) {
     std::map<std::string, std::string> actual;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
         const std::string name = entry.path().lexically_relative(dir).generic_string();
-        actual[name] = describe(entry.path(), with_mode.count(name) != 0);
+        actual[name] = describe(entry.path(), with_mode.count(name) != 0, with_owner.count(name) != 0);
     }
     for (const auto& [name, description] : expected) {
         const auto found = actual.find(name);

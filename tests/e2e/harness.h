@@ -45,11 +45,13 @@ struct Entry {
     unsigned mode = 0;       // file: its permission bits, made and compared when not 0
     unsigned major = 0;      // device: a character device of this number
     unsigned minor = 0;
+    unsigned owner = 0;  // made with this uid and gid, and compared, when not 0 (as root only)
 };
 
 Entry file(std::string name, std::string bytes);
 Entry file_with_mode(std::string name, std::string bytes, unsigned mode);
 Entry directory(std::string name);
+Entry directory_with_mode(std::string name, unsigned mode);
 Entry symlink(std::string name, std::string target);
 Entry sparse(std::string name, std::uint64_t size);
 Entry fifo(std::string name);
@@ -58,6 +60,9 @@ Entry fifo(std::string name);
 Entry device(std::string name, unsigned major, unsigned minor);
 // Before a run only: another name of the file entry `of`, listed earlier.
 Entry hard_link(std::string name, std::string of);
+// The entry, made as belonging to the uid and gid `owner` (a spare user); a
+// row with such an entry runs only as root, and is skipped otherwise.
+Entry owned_by(unsigned owner, Entry entry);
 
 struct Case {
     std::string name{};
@@ -71,6 +76,15 @@ struct Case {
     // The shell's file-size limit for the run (ulimit -f, in its blocks of 512 or
     // 1024 bytes), with SIGXFSZ ignored so that a write past it fails; 0: none.
     unsigned file_size_limit_blocks = 0;
+    // The uid and gid the command runs as (a spare user: the tests play another
+    // user as root, and skip the row otherwise); 0: as the tests run.
+    unsigned run_as = 0;
+    // The permission bits of the scratch directory the command runs in (01777: a
+    // shared directory); 0: 0755, or 0777 for a row with `run_as`.
+    unsigned directory_mode = 0;
+    // The command runs where /proc is not mounted (a mount namespace of its own;
+    // as root only, the row is skipped otherwise).
+    bool without_proc = false;
 };
 
 // Runs the case and reports every difference as a test failure.

@@ -1,8 +1,14 @@
-// Outputs published whole, end to end: links, modes, hard links and devices at
-// the output, a file-size limit in the middle of a write, and runs in parallel
-// in one directory.
+// Outputs published whole, end to end: links, modes, owners, hard links and
+// devices at the output, names planted by another user in a shared directory,
+// FIFOs and the run's own descriptors, a file-size limit or a full disk in the
+// middle of a write, a path near the longest the host takes, and runs in
+// parallel in one directory.
 
 #include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +57,11 @@ Table table(std::uint32_t count, std::uint32_t seed) {
     return t;
 }
 
+// The spare users the tests play: one plants, the other runs.
+constexpr unsigned kOther = 1001;
+constexpr unsigned kUser = 1002;
+constexpr unsigned kShared = 01777;  // sticky, and everyone may write
+
 // Links, permission bits and hard links are those of a POSIX host: the rows that
 // need them are skipped on Windows.
 TEST(Publish, LinksModesAndDevicesAtTheOutput) {
@@ -91,6 +102,15 @@ TEST(Publish, LinksModesAndDevicesAtTheOutput) {
          .status = 0,
          .after = {file("out.bin", kImage), file("other.bin", kImage), file("tmp.1st", kImage)},
          .linux_only = true},
+        {.name = "a file of its user's own in a directory they cannot write is written in place",
+         .args = {"-ib", "a.bin", "-of", "ro/out.txt"},
+         .before = {file("a.bin", kImage), directory_with_mode("ro", 0555),
+                    owned_by(kUser, file("ro/out.txt", std::string(80000, 'o')))},
+         .stdout_text = banner() + size_line(kImage.size()) + kOkay,
+         .status = 0,
+         .after = {owned_by(kUser, file("ro/out.txt", "{0x00000010,[0x12345678]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n"))},
+         .linux_only = true,
+         .run_as = kUser},
         {.name = "a device at the output stays a device",
          .args = {"-if", "cfg.txt", "-ob", "null"},
          .before = {file("cfg.txt", kText), device("null", 1, 3)},
@@ -120,7 +140,8 @@ TEST(Publish, LinksModesAndDevicesAtTheOutput) {
 }
 
 // A write that fails halfway keeps the old file byte for byte and leaves no
-// other file: the limit is far below what each run writes.
+// other file: the limit is far below what each run writes. A file written in
+// place is refused before any old byte changes.
 TEST(Publish, AFileSizeLimitKeepsEveryOldFileWhole) {
     const Table full = table(2559, 0x100);  // an image of 20480 bytes, a dump of 71680
     const std::string big_image = std::string(65535, '\xFF') + kImage;
@@ -150,6 +171,24 @@ TEST(Publish, AFileSizeLimitKeepsEveryOldFileWhole) {
          .status = 255,
          .linux_only = true,
          .file_size_limit_blocks = 16},
+        // A file written in place (it has another name, or its directory takes
+        // no new file) keeps every old byte when the new ones cannot all fit.
+        {.name = "a hard-linked output under a size limit",
+         .args = {"-ib", "a.bin", "-of", "out.txt"},
+         .before = {file("a.bin", full.image), file("out.txt", "OLD"), hard_link("other.txt", "out.txt")},
+         .stdout_text = banner() + size_line(full.image.size()) + "The out.txt file can't write.\n",
+         .status = 255,
+         .linux_only = true,
+         .file_size_limit_blocks = 16},
+        {.name = "a file in a directory its user cannot write, under a size limit",
+         .args = {"-ib", "a.bin", "-of", "ro/out.txt"},
+         .before = {file("a.bin", full.image), directory_with_mode("ro", 0555),
+                    owned_by(kUser, file("ro/out.txt", "OLD"))},
+         .stdout_text = banner() + size_line(full.image.size()) + "The ro/out.txt file can't write.\n",
+         .status = 255,
+         .linux_only = true,
+         .file_size_limit_blocks = 16,
+         .run_as = kUser},
         {.name = "under the limit the same runs succeed",
          .args = {"-if", "cfg.txt", "-off", "65535"},
          .before = {file("cfg.txt", kText)},
@@ -226,5 +265,322 @@ TEST(Publish, ParallelRunsInOneDirectory) {
     if (!testing::Test::HasFailure()) fs::remove_all(dir);
 }
 
+std::string refused(const std::string& input_size_line, const std::string& name) {
+    return banner() + input_size_line + "The " + name + " file can't open.\n";
+}
+
+// A sticky directory everyone may write to: what another user put at the name
+// is neither followed, opened nor written, whoever runs; what the running user
+// or the directory's owner put there is used as anywhere else.
+TEST(Publish, NamesPlantedInASharedDirectory) {
+    const std::string text_size = size_line(kText.size());
+    const std::string image_size = size_line(kImage.size());
+    const std::string planted =
+        "tmp.1st: error: the file can't be opened: it is a file that another user owns in a "
+        "shared directory\n";
+    const std::vector<Case> cases = {
+        {.name = "a link planted at tmp.1st is not followed",
+         .args = {"-if", "cfg.txt", "-ob", "out.bin"},
+         .before = {file("cfg.txt", kText), owned_by(kUser, directory("home")),
+                    owned_by(kUser, file("home/.profile", "PROFILE")),
+                    owned_by(kOther, symlink("tmp.1st", "home/.profile"))},
+         .stdout_text = refused(text_size, "tmp.1st"),
+         .status = 255,
+         .linux_only = true,
+         .run_as = kUser,
+         .directory_mode = kShared},
+        {.name = "root does not follow it either",
+         .args = {"-if", "cfg.txt", "-ob", "out.bin"},
+         .before = {file("cfg.txt", kText), owned_by(kUser, file("mine.txt", "MINE")),
+                    owned_by(kOther, symlink("tmp.1st", "mine.txt"))},
+         .stdout_text = refused(text_size, "tmp.1st"),
+         .status = 255,
+         .linux_only = true,
+         .directory_mode = kShared},
+        {.name = "the reason is explained",
+         .args = {"-if", "cfg.txt", "-explain"},
+         .before = {file("cfg.txt", kText), owned_by(kOther, symlink("tmp.1st", "elsewhere"))},
+         .stdout_text = refused(text_size, "tmp.1st"),
+         .status = 255,
+         .linux_only = true,
+         .stderr_text = planted,
+         .directory_mode = kShared},
+        {.name = "another user's file at tmp.1st is not written",
+         .args = {"-if", "cfg.txt"},
+         .before = {file("cfg.txt", kText), owned_by(kOther, file_with_mode("tmp.1st", "THEIRS", 0666))},
+         .stdout_text = refused(text_size, "tmp.1st"),
+         .status = 255,
+         .linux_only = true,
+         .run_as = kUser,
+         .directory_mode = kShared},
+        {.name = "another user's file hard-linked at tmp.1st is not written",
+         .args = {"-if", "cfg.txt"},
+         .before = {file("cfg.txt", kText), owned_by(kOther, file_with_mode("theirs.txt", "THEIRS", 0666)),
+                    hard_link("tmp.1st", "theirs.txt")},
+         .stdout_text = refused(text_size, "tmp.1st"),
+         .status = 255,
+         .linux_only = true,
+         .run_as = kUser,
+         .directory_mode = kShared},
+        {.name = "another user's FIFO at -of is not opened",
+         .args = {"-ib", "a.bin", "-of", "dump.txt"},
+         .before = {file("a.bin", kImage), owned_by(kOther, fifo("dump.txt"))},
+         .stdout_text = refused(image_size, "dump.txt"),
+         .status = 255,
+         .linux_only = true,
+         .run_as = kUser,
+         .directory_mode = kShared},
+        {.name = "another user's output is not replaced",
+         .args = {"-ib", "a.bin", "-of", "dump.txt"},
+         .before = {file("a.bin", kImage), owned_by(kOther, file_with_mode("dump.txt", "THEIRS", 0666))},
+         .stdout_text = refused(image_size, "dump.txt"),
+         .status = 255,
+         .linux_only = true,
+         .run_as = kUser,
+         .directory_mode = kShared},
+        {.name = "a file of one's own with two names is replaced, never written in place",
+         .args = {"-if", "cfg.txt", "-ob", "out.bin"},
+         .before = {file("cfg.txt", kText), owned_by(kUser, file("out.bin", "old")), hard_link("other.bin", "out.bin")},
+         .stdout_text = kCompiled,
+         .status = 0,
+         .after = {owned_by(kUser, file("out.bin", kImage)), owned_by(kUser, file("other.bin", "old")),
+                   owned_by(kUser, file("tmp.1st", kImage))},
+         .linux_only = true,
+         .run_as = kUser,
+         .directory_mode = kShared},
+        {.name = "links of one's own and of the directory's owner are followed",
+         .args = {"-if", "cfg.txt", "-ob", "out.bin"},
+         .before = {file("cfg.txt", kText), owned_by(kUser, directory("keep")), symlink("tmp.1st", "keep/image.tmp"),
+                    owned_by(kUser, symlink("out.bin", "keep/out.bin"))},
+         .stdout_text = kCompiled,
+         .status = 0,
+         .after = {owned_by(kUser, file("keep/image.tmp", kImage)), owned_by(kUser, file("keep/out.bin", kImage))},
+         .linux_only = true,
+         .run_as = kUser,
+         .directory_mode = kShared},
+    };
+    for (const Case& c : cases) run_case(c);
+}
+
+// A replaced file keeps its owner and group when root replaces it, and its
+// mode; anyone else's new file narrows the bits so that no one gains access.
+TEST(Publish, OwnersAndModesOfAReplacedFile) {
+    const std::string dumped = banner() + size_line(kImage.size()) + kOkay;
+    const std::string dump = "{0x00000010,[0x12345678]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n";
+    const std::vector<Case> cases = {
+        {.name = "root keeps the owner, the group and the mode",
+         .args = {"-ib", "a.bin", "-of", "mine.txt"},
+         .before = {file("a.bin", kImage), owned_by(kUser, file_with_mode("mine.txt", "MINE", 0600))},
+         .stdout_text = dumped,
+         .status = 0,
+         .after = {owned_by(kUser, file_with_mode("mine.txt", dump, 0600))},
+         .linux_only = true},
+        {.name = "root keeps setgid with the group",
+         .args = {"-ib", "a.bin", "-of", "tool.txt"},
+         .before = {file("a.bin", kImage), owned_by(kUser, file_with_mode("tool.txt", "OLD", 02750))},
+         .stdout_text = dumped,
+         .status = 0,
+         .after = {owned_by(kUser, file_with_mode("tool.txt", dump, 02750))},
+         .linux_only = true},
+        {.name = "a user replacing their own file keeps its mode",
+         .args = {"-ib", "a.bin", "-of", "mine.txt"},
+         .before = {file("a.bin", kImage), owned_by(kUser, file_with_mode("mine.txt", "MINE", 0640))},
+         .stdout_text = dumped,
+         .status = 0,
+         .after = {owned_by(kUser, file_with_mode("mine.txt", dump, 0640))},
+         .linux_only = true,
+         .run_as = kUser},
+        {.name = "a user replacing another's file gains no access through it",
+         .args = {"-ib", "a.bin", "-of", "theirs.txt"},
+         .before = {file("a.bin", kImage), owned_by(kOther, file_with_mode("theirs.txt", "OLD", 04764))},
+         .stdout_text = dumped,
+         .status = 0,
+         .after = {owned_by(kUser, file_with_mode("theirs.txt", dump, 0444))},
+         .linux_only = true,
+         .run_as = kUser},
+    };
+    for (const Case& c : cases) run_case(c);
+}
+
+// FIFOs never hold the run; the run's own descriptors are written where they
+// stand. (A check writes no output, so standard output then holds none.)
+TEST(Publish, FifosAndTheRunsOwnDescriptors) {
+    const std::string dump = check_mode() ? "" : "{0x00000010,[0x12345678]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n";
+    const std::string image = check_mode() ? "" : kImage;
+    const std::vector<Case> cases = {
+        {.name = "a FIFO without a reader at tmp.1st",
+         .args = {"-if", "cfg.txt"},
+         .before = {file("cfg.txt", kText), fifo("tmp.1st")},
+         .stdout_text = refused(size_line(kText.size()), "tmp.1st"),
+         .status = 255,
+         .linux_only = true},
+        {.name = "a FIFO without a reader at -of, explained",
+         .args = {"-ib", "a.bin", "-of", "p", "-explain"},
+         .before = {file("a.bin", kImage), fifo("p")},
+         .stdout_text = refused(size_line(kImage.size()), "p"),
+         .status = 255,
+         .linux_only = true,
+         .stderr_text = "p: error: the file can't be opened: No such device or address\n"},
+        {.name = "-of /dev/stdout: the dump between the console lines",
+         .args = {"-ib", "a.bin", "-of", "/dev/stdout"},
+         .before = {file("a.bin", kImage)},
+         .stdout_text = banner() + size_line(kImage.size()) + dump + kOkay,
+         .status = 0,
+         .linux_only = true},
+        {.name = "-ob /dev/fd/1: the image between the console lines",
+         .args = {"-if", "cfg.txt", "-ob", "/dev/fd/1"},
+         .before = {file("cfg.txt", kText)},
+         .stdout_text = banner() + size_line(kText.size()) + image + kOkay,
+         .status = 0,
+         .after = {file("tmp.1st", kImage)},
+         .linux_only = true},
+        {.name = "a link to /dev/stdout at tmp.1st",
+         .args = {"-if", "cfg.txt", "-ob", "out.bin"},
+         .before = {file("cfg.txt", kText), symlink("tmp.1st", "/dev/stdout")},
+         .stdout_text = banner() + size_line(kText.size()) + image + kOkay,
+         .status = 0,
+         .after = {file("out.bin", kImage)},
+         .linux_only = true},
+        {.name = "a descriptor that is not open",
+         .args = {"-ib", "a.bin", "-of", "/proc/self/fd/9"},
+         .before = {file("a.bin", kImage)},
+         .stdout_text = refused(size_line(kImage.size()), "/proc/self/fd/9"),
+         .status = 255,
+         .linux_only = true},
+    };
+    for (const Case& c : cases) run_case(c);
+}
+
+// Where the new file cannot be named through /proc, it is written again under
+// a name of its own and renamed: the same files, modes and console lines.
+TEST(Publish, WithoutProc) {
+    const std::string dump = "{0x00000010,[0x12345678]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n";
+    const std::vector<Case> cases = {
+        {.name = "a new output and tmp.1st without /proc",
+         .args = {"-if", "cfg.txt"},
+         .before = {file("cfg.txt", kText)},
+         .stdout_text = kCompiled,
+         .status = 0,
+         .after = {file("autoload.bin", kImage), file("tmp.1st", kImage)},
+         .linux_only = true,
+         .without_proc = true},
+        {.name = "a replaced output keeps its mode without /proc",
+         .args = {"-ib", "a.bin", "-of", "dump.txt"},
+         .before = {file("a.bin", kImage), file_with_mode("dump.txt", "old", 0640)},
+         .stdout_text = banner() + size_line(kImage.size()) + kOkay,
+         .status = 0,
+         .after = {file_with_mode("dump.txt", dump, 0640)},
+         .linux_only = true,
+         .without_proc = true},
+    };
+    for (const Case& c : cases) run_case(c);
+}
+
+struct ShellRun {
+    std::string out;
+    int status = -1;
+};
+
+// Runs a shell script in `dir` (where the function ORVANE runs the command),
+// its standard output to a file.
+ShellRun run_script(const fs::path& dir, const std::string& script) {
+    const std::string out = (dir.parent_path() / (dir.filename().string() + ".out")).string();
+    const std::string command = "ORVANE() { " + command_words({}) + " \"$@\"; }; cd " + shell_quote(dir.string()) +
+                                " && { " + script + "; } >" + shell_quote(out);
+    const int raw = std::system(("sh -c " + shell_quote(command)).c_str());
+    ShellRun run;
+    run.out = slurp(out);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+std::set<std::string> names_in(const fs::path& dir) {
+    std::set<std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) found.insert(entry.path().filename().string());
+    return found;
+}
+
+TEST(Publish, StandardOutputAsAPipeAnAppendedLogAndAnOpenDescriptor) {
+    if (env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) GTEST_SKIP() << "the run's descriptors by name are Linux's";
+    const Table full = table(2559, 0x100);
+    const fs::path dir = fresh_scratch_dir("descriptors");
+    write(dir / "a.bin", full.image);
+    const std::string console = banner() + size_line(full.image.size());
+
+    // A pipe cannot be opened by name again, only written through.
+    ShellRun run = run_script(dir, "{ ORVANE -ib a.bin -of /dev/stdout; echo \"status $?\" >status.txt; } | cat");
+    EXPECT_TRUE(run.out == console + full.dump + kOkay) << run.out.size() << " bytes through the pipe";
+    EXPECT_EQ(slurp(dir / "status.txt"), "status 0\n");
+
+    // Appended, the earlier lines stay, and no file replaces the log.
+    write(dir / "log.txt", "earlier line\n");
+    run = run_script(dir, "ORVANE -ib a.bin -of /dev/stdout >>log.txt; echo \"status $?\"");
+    EXPECT_EQ(run.out, "status 0\n");
+    const std::string log = slurp(dir / "log.txt");
+    EXPECT_TRUE(log == "earlier line\n" + console + full.dump + kOkay) << log.substr(0, 80) << "... " << log.size();
+
+    // A descriptor on a file that no longer has a name: the bytes go to it, and
+    // no file named after it appears.
+    run = run_script(dir, "exec 3>gone.txt; rm gone.txt; ORVANE -ib a.bin -of /dev/fd/3; echo \"status $?\"");
+    EXPECT_EQ(run.out, console + kOkay + "status 0\n");
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"a.bin", "log.txt", "status.txt"}));
+    if (!testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+// A reader that goes away ends the write, not the run: the run says so, with
+// its own status, and SIGPIPE kills nothing. The reader holds the FIFO open
+// before the run starts (read and write, so that opening it never waits), and
+// it is the only one that does once the shell has let go of it.
+TEST(Publish, AReaderThatClosesEarly) {
+    if (env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) GTEST_SKIP() << "needs a FIFO";
+    const Table full = table(2559, 0x100);  // a dump larger than a pipe holds
+    const fs::path dir = fresh_scratch_dir("early-close");
+    write(dir / "a.bin", full.image);
+    const ShellRun run = run_script(dir,
+                                    "mkfifo p && exec 3<>p && { head -c 1 <&3 >/dev/null & } && exec 3<&- && "
+                                    "ORVANE -ib a.bin -of p -explain 2>err.txt; echo \"status $?\"; wait");
+    EXPECT_EQ(run.out, banner() + size_line(full.image.size()) + "The p file can't write.\nstatus 255\n");
+    EXPECT_EQ(slurp(dir / "err.txt"), "p: error: the file can't be written: Broken pipe\n");
+    if (!testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+// A real full disk: a tmpfs of 32 KiB (mounted only where the tests may).
+TEST(Publish, AFullDiskUnderAFileWithTwoNames) {
+    if (geteuid() != 0 || env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) GTEST_SKIP() << "mounting a tmpfs needs root";
+    const Table full = table(2559, 0x100);
+    const fs::path dir = fresh_scratch_dir("full-disk");
+    write(dir / "a.bin", full.image);
+    fs::create_directories(dir / "disk");
+    if (mount("tmpfs", (dir / "disk").c_str(), "tmpfs", 0, "size=32k") != 0) GTEST_SKIP() << "no tmpfs here";
+    write(dir / "disk/out.txt", "OLD");
+    fs::create_hard_link(dir / "disk/out.txt", dir / "disk/other.txt");
+    const ShellRun run = run_script(dir, "ORVANE -ib a.bin -of disk/out.txt; echo \"status $?\"");
+    EXPECT_EQ(run.out, banner() + size_line(full.image.size()) + "The disk/out.txt file can't write.\nstatus 255\n");
+    EXPECT_EQ(slurp(dir / "disk/out.txt"), "OLD");
+    EXPECT_EQ(fs::hard_link_count(dir / "disk/other.txt"), 2u);
+    EXPECT_EQ(names_in(dir / "disk"), (std::set<std::string>{"other.txt", "out.txt"}));
+    umount2((dir / "disk").c_str(), MNT_DETACH);
+    if (!testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+// An existing output whose path is just under the host's longest, with a
+// directory part almost as long: every step names it relative to its directory.
+TEST(Publish, APathNearTheLongestTheHostTakes) {
+    if (env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) GTEST_SKIP() << "the limit is Linux's";
+    const fs::path dir = fresh_scratch_dir("long-path");
+    write(dir / "a.bin", kImage);
+    const std::string segment(250, 'd');
+    std::string directory = ".";
+    while (directory.size() + 1 + segment.size() <= 4060) directory.append(1, '/').append(segment);
+    directory.append(1, '/').append(4068 - directory.size() - 1, 'e');
+    const std::string name = std::string(directory).append(1, '/').append(4095 - directory.size() - 1, 'f');
+    ASSERT_EQ(name.size(), 4095u);
+    const std::string make = "mkdir -p " + shell_quote(directory) + " && printf old >" + shell_quote(name);
+    const ShellRun run = run_script(
+        dir, make + " && ORVANE -ib a.bin -of " + shell_quote(name) + "; echo \"status $?\"; cat " + shell_quote(name));
+    EXPECT_EQ(run.out, banner() + size_line(kImage.size()) + kOkay + "status 0\n" +
+                           "{0x00000010,[0x12345678]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n");
+    if (!testing::Test::HasFailure()) fs::remove_all(dir);
+}
 }  // namespace
 }  // namespace orvane::e2e

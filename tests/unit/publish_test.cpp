@@ -1,13 +1,18 @@
-// Publishing bytes under a name: whole or not at all, links and modes kept.
+// Publishing bytes under a name: whole or not at all, links, modes and owners
+// kept, names planted by another user refused, the run's own descriptors and
+// FIFOs written where they stand, and named new files removed by a signal.
 
 #include "io/publish.h"
 
 #include <gtest/gtest.h>
 
 #if !defined(_WIN32)
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -18,6 +23,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+
+#include "io/cleanup.h"
+#include "io/publish_rules.h"
 
 namespace orvane {
 namespace {
@@ -177,18 +185,272 @@ TEST_F(PublishTest, AWriteThatFailsHalfwayKeepsTheOldFile) {
     EXPECT_EQ(names(), (std::set<std::string>{"out.bin"}));
 }
 
-// An existing writable file in a directory nobody may write to is still written.
+// The spare users the tests play: one plants, the other runs.
+constexpr uid_t kOther = 1001;
+constexpr uid_t kUser = 1002;
+
+// Runs `body` in a child that has become `uid` (and its group), and gives its
+// exit status, or -1 when it could not become that user. Under root only.
+template <typename Body>
+int as_user(uid_t uid, Body body) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0) _exit(99);
+        _exit(body());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status) == 99 ? -1 : WEXITSTATUS(status);
+}
+
+// An existing writable file in a directory its user may not write to is still
+// written, in place; as root, the test plays such a user.
 TEST_F(PublishTest, AReadOnlyDirectoryGetsItsFileWrittenInPlace) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write into any directory";
     make("out.bin", "old");
-    fs::permissions(dir_, fs::perms(0555));
-    const bool published = publish(path("out.bin"), "new");
-    const bool created = publish(path("new.bin"), "new");
+    const auto body = [this] {
+        const bool published = publish(path("out.bin"), "new");
+        const bool created = publish(path("new.bin"), "new");
+        return published && !created ? 0 : 1;
+    };
+    int status = 0;
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(path("out.bin").c_str(), kUser, kUser), 0);
+        fs::permissions(dir_, fs::perms(0555));
+        status = as_user(kUser, body);
+    } else {
+        fs::permissions(dir_, fs::perms(0555));
+        status = body();
+    }
     fs::permissions(dir_, fs::perms(0755));
-    EXPECT_TRUE(published);
-    EXPECT_FALSE(created);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(slurp("out.bin"), "new");
     EXPECT_EQ(names(), (std::set<std::string>{"out.bin"}));
+}
+
+// Until its data is whole the new file is no one else's to open: it has no name
+// at all, or one that only its owner may read.
+TEST_F(PublishTest, TheNewFileIsOursAloneUntilItIsWhole) {
+    make("secret.txt", "old");
+    fs::permissions(path("secret.txt"), fs::perms(0644));
+    Publication publication;
+    ASSERT_TRUE(publication.open(path("secret.txt").c_str()));
+    for (const std::string& name : names()) {
+        if (name == "secret.txt") continue;
+        struct stat info {};
+        ASSERT_EQ(lstat(path(name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << name;
+        EXPECT_EQ(info.st_uid, geteuid()) << name;
+    }
+    EXPECT_EQ(slurp("secret.txt"), "old");
+    ASSERT_TRUE(publication.commit(reinterpret_cast<const std::uint8_t*>("new"), 3));
+    EXPECT_EQ(fs::status(path("secret.txt")).permissions() & fs::perms::mask, fs::perms(0644));
+    EXPECT_EQ(names(), (std::set<std::string>{"secret.txt"}));
+}
+
+TEST_F(PublishTest, RootKeepsTheOwnerAndGroupOfAReplacedFile) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file away needs root";
+    make("mine.txt", "old");
+    ASSERT_EQ(chown(path("mine.txt").c_str(), kUser, kUser), 0);
+    fs::permissions(path("mine.txt"), fs::perms(02640));  // after chown, which clears setgid
+    ASSERT_TRUE(publish(path("mine.txt"), "new"));
+    struct stat info {};
+    ASSERT_EQ(stat(path("mine.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kUser);
+    EXPECT_EQ(info.st_gid, kUser);
+    EXPECT_EQ(info.st_mode & 07777, 02640u);
+    EXPECT_EQ(slurp("mine.txt"), "new");
+}
+
+// In a sticky directory everyone may write to, what another user put at the
+// name is refused before anything is written; the running user's own, or the
+// directory owner's, is used.
+TEST_F(PublishTest, ANamePlantedInASharedDirectoryIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "playing two users needs root";
+    fs::permissions(dir_, fs::perms(01777));
+    make("target.txt", "TARGET");
+    ASSERT_EQ(chown(path("target.txt").c_str(), kUser, kUser), 0);
+    fs::create_symlink("target.txt", dir_ / "link.txt");
+    ASSERT_EQ(lchown(path("link.txt").c_str(), kOther, kOther), 0);
+    make("theirs.txt", "THEIRS");
+    fs::permissions(path("theirs.txt"), fs::perms(0666));
+    ASSERT_EQ(chown(path("theirs.txt").c_str(), kOther, kOther), 0);
+    fs::create_hard_link(path("theirs.txt"), path("linked.txt"));
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0666), 0);
+    ASSERT_EQ(chown(path("fifo").c_str(), kOther, kOther), 0);
+    fs::create_symlink("target.txt", dir_ / "own-link.txt");
+    ASSERT_EQ(lchown(path("own-link.txt").c_str(), kUser, kUser), 0);
+
+    for (const char* name : {"link.txt", "theirs.txt", "linked.txt", "fifo"}) {
+        SCOPED_TRACE(name);
+        const int status = as_user(kUser, [&] {
+            int error = 0;
+            return !publish(path(name), "new", &error) && error == kPlantedInSharedDirectory ? 0 : 1;
+        });
+        EXPECT_EQ(status, 0);
+        int error = 0;  // root is held to the same rule
+        EXPECT_FALSE(publish(path(name), "new", &error));
+        EXPECT_EQ(error, kPlantedInSharedDirectory);
+    }
+    EXPECT_EQ(slurp("target.txt"), "TARGET");
+    EXPECT_EQ(slurp("theirs.txt"), "THEIRS");
+    EXPECT_EQ(as_user(kUser, [&] { return publish(path("own-link.txt"), "new") ? 0 : 1; }), 0);
+    EXPECT_EQ(slurp("target.txt"), "new");
+    EXPECT_EQ(names(),
+              (std::set<std::string>{"fifo", "link.txt", "linked.txt", "own-link.txt", "target.txt", "theirs.txt"}));
+}
+
+// A FIFO nobody reads is refused at once instead of holding the run.
+TEST_F(PublishTest, AFifoWithoutAReaderIsRefusedAtOnce) {
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    int error = 0;
+    EXPECT_FALSE(publish(path("fifo"), "bytes", &error));
+    EXPECT_EQ(error, ENXIO);
+    EXPECT_EQ(names(), (std::set<std::string>{"fifo"}));
+}
+
+// /dev/fd/N is the open descriptor N itself: an appended file stays appended, a
+// descriptor open only for reading is refused, and a pipe whose reader went
+// away fails the write with EPIPE (SIGPIPE ignored, as the command does).
+TEST_F(PublishTest, TheRunsOwnDescriptorsAreWrittenWhereTheyStand) {
+    make("log.txt", "earlier\n");
+    const int append = ::open(path("log.txt").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(append, 0);
+    const std::string by_number = "/dev/fd/" + std::to_string(append);
+    EXPECT_TRUE(publish(by_number, "one\n"));
+    EXPECT_TRUE(publish("/proc/self/fd/" + std::to_string(append), "two\n"));
+    ::close(append);
+    EXPECT_EQ(slurp("log.txt"), "earlier\none\ntwo\n");
+
+    const int reading = ::open(path("log.txt").c_str(), O_RDONLY);
+    int error = 0;
+    EXPECT_FALSE(publish("/dev/fd/" + std::to_string(reading), "x", &error));
+    EXPECT_EQ(error, EBADF);
+    ::close(reading);
+
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ::close(ends[0]);
+    const auto old_handler = std::signal(SIGPIPE, SIG_IGN);
+    EXPECT_FALSE(publish("/dev/fd/" + std::to_string(ends[1]), "x", &error));
+    std::signal(SIGPIPE, old_handler);
+    EXPECT_EQ(error, EPIPE);
+    ::close(ends[1]);
+    EXPECT_EQ(names(), (std::set<std::string>{"log.txt"}));
+}
+
+// A file with another name is written in place, but only once the new bytes
+// are sure to fit: over a size limit every old byte stays, under both names.
+TEST_F(PublishTest, AFileWithTwoNamesKeepsItsOldBytesOverASizeLimit) {
+    make("out.bin", std::string(5000, 'o'));
+    fs::create_hard_link(path("out.bin"), path("other.bin"));
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    rlimit limit = old_limit;
+    limit.rlim_cur = 8192;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    int error = 0;
+    const bool over = publish(path("out.bin"), std::string(9000, 'n'), &error);
+    const bool under = publish(path("other.bin"), "short");
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(over);
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_TRUE(under);
+    EXPECT_EQ(slurp("out.bin"), "short");  // the later, shorter write is cut to its length
+    EXPECT_EQ(fs::hard_link_count(path("out.bin")), 2u);
+}
+
+// A named new file is removed when a signal ends the run, which then ends by
+// that signal; a signal the run was started with ignored stays ignored.
+TEST_F(PublishTest, ASignalRemovesTheNamedNewFilesFirst) {
+    const std::string name = ".orvane-0123456789abcdef.tmp";
+    const auto run_child = [&](int signal_number, bool ignored) {
+        make(name, "part");
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            if (ignored) std::signal(signal_number, SIG_IGN);
+            remove_new_files_on_signals();
+            const int directory = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+            note_new_file(directory, name.c_str());
+            raise(signal_number);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return status;
+    };
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(signal_number);
+        const int status = run_child(signal_number, false);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+        EXPECT_EQ(names(), std::set<std::string>{});
+    }
+    const int status = run_child(SIGHUP, true);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(names(), std::set<std::string>{name});
+}
+
+TEST(PublishRules, TheRunsOwnDescriptorsByName) {
+    const struct {
+        const char* name;
+        int descriptor;
+    } cases[] = {
+        {"/dev/stdin", 0},
+        {"/dev/stdout", 1},
+        {"/dev/stderr", 2},
+        {"/dev/fd/0", 0},
+        {"/dev/fd/17", 17},
+        {"/proc/self/fd/3", 3},
+        {"/dev/fd/", -1},
+        {"/dev/fd/3x", -1},
+        {"/dev/fd/-1", -1},
+        {"/dev/fd/99999999999", -1},
+        {"dev/stdout", -1},
+        {"/dev/stdout/", -1},
+        {"/proc/1/fd/1", -1},
+        {"out.txt", -1},
+        {"", -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(run_descriptor_of(c.name), c.descriptor) << c.name;
+}
+
+TEST(PublishRules, WhatCountsAsPlantedInASharedDirectory) {
+    const DirectoryFacts tmp{040000 | 01777, 0};
+    const DirectoryFacts group_shared{040000 | 01770, 0};
+    const DirectoryFacts plain{040000 | 0777, 0};
+    EXPECT_TRUE(links_are_guarded(tmp));
+    EXPECT_FALSE(links_are_guarded(group_shared));
+    EXPECT_FALSE(links_are_guarded(plain));
+    EXPECT_TRUE(files_are_guarded(tmp));
+    EXPECT_TRUE(files_are_guarded(group_shared));
+    EXPECT_FALSE(files_are_guarded(plain));
+    EXPECT_TRUE(is_planted(1001, tmp, 1002));   // someone else's
+    EXPECT_FALSE(is_planted(1002, tmp, 1002));  // one's own
+    EXPECT_FALSE(is_planted(0, tmp, 1002));     // the directory owner's
+    EXPECT_TRUE(is_planted(1001, tmp, 0));      // root is held to it too
+}
+
+TEST(PublishRules, TheModeOfAReplacingFile) {
+    const struct {
+        std::uint32_t old_mode;
+        bool owner_kept;
+        bool group_kept;
+        std::uint32_t had;
+        std::uint32_t expected;
+    } cases[] = {
+        {0100640, true, true, 6, 0640},   // kept as it was
+        {0104755, true, true, 7, 04755},  // setuid stays with its owner and group
+        {0102754, true, false, 7, 0744},  // a new group: setgid goes, the group gets what everyone had
+        {0100664, true, false, 6, 0644}, {0104764, false, false, 4, 0444},  // a new owner gets what its class had
+        {0100660, false, true, 6, 0660}, {0101777, false, false, 7, 0777},  // sticky goes too
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(replacement_mode(c.old_mode, c.owner_kept, c.group_kept, c.had), c.expected)
+            << std::oct << c.old_mode;
+    }
 }
 #endif
 

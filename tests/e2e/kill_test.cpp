@@ -1,0 +1,180 @@
+// Runs killed at random moments: SIGKILL, SIGINT and SIGTERM, 200 times each,
+// against a compilation and a dump of the largest inputs. Every output must
+// then hold its old bytes or its new ones, whole, and the directory nothing
+// else. The one moment where a new file already has a name of its own and
+// not yet its final one (between linking and renaming it) can leave it behind
+// under SIGKILL only, and then whole; such leftovers are counted and told.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/harness.h"
+
+namespace orvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A config text of `count` dump lines, its image and the dump of that image.
+struct Table {
+    std::string text;
+    std::string image;
+    std::string dump;
+};
+
+Table table(std::uint32_t count) {
+    Table t{"", word(0xA5A5A5A5), ""};
+    char line[64];
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const std::uint32_t field1 = 0x80000000u + k;  // no word of the end marker's
+        std::snprintf(line, sizeof line, "{0x%08X,[0x%08X]}", static_cast<unsigned>(k), static_cast<unsigned>(field1));
+        t.text += std::string(line) + (k + 1 == count ? ";\r\n" : ",\r\n");
+        t.dump += std::string(line) + ",\r\n";
+        t.image += word(k) + word(field1);
+    }
+    t.image += word(0xFFFFFFFF);
+    t.dump += "{0xFFFFFFFF,[0xFFFFFFFF]};\r\n";
+    return t;
+}
+
+struct Direction {
+    const char* label;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> inputs;
+    std::map<std::string, std::pair<std::string, std::string>> outputs;  // name: old bytes, new bytes
+};
+
+pid_t start(const std::string& program, const fs::path& dir, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string name = "orvane";
+    argv.push_back(name.data());
+    std::vector<std::string> words = args;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        if (chdir(dir.c_str()) != 0 || null < 0) _exit(98);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execv(program.c_str(), argv.data());
+        _exit(97);
+    }
+    return child;
+}
+
+TEST(Publish, KilledRunsLeaveOldOrNewFilesAndNothingElse) {
+    if (std::getenv("ORVANE_E2E_COMMAND") != nullptr || env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) {
+        GTEST_SKIP() << "signals to the command itself, not to a wrapper";
+    }
+    if (explain_mode()) GTEST_SKIP() << "explanations change nothing here; the plain run covers it";
+    const std::string program = std::string(ORVANE_BINARY_DIR) + "/orvane";
+    const Table compile = table(731);  // a text of 20468 bytes
+    const Table dump = table(2559);    // an image of 20480 bytes, a dump of 71680
+    const std::vector<Direction> directions = {
+        {"compile",
+         {"-if", "cfg.txt", "-ob", "out.bin"},
+         {{"cfg.txt", compile.text}},
+         {{"tmp.1st", {"old temporary", compile.image}}, {"out.bin", {"old image", compile.image}}}},
+        {"dump", {"-ib", "a.img", "-of", "dump.txt"}, {{"a.img", dump.image}}, {{"dump.txt", {"old dump", dump.dump}}}},
+    };
+    constexpr int kRuns = 200;
+    std::mt19937 random(20261221);
+    for (const Direction& direction : directions) {
+        const fs::path dir = fresh_scratch_dir(direction.label);
+        for (const auto& [name, bytes] : direction.inputs) write(dir / name, bytes);
+        const auto reset = [&] {
+            for (const auto& [name, bytes] : direction.outputs) write(dir / name, bytes.first);
+        };
+        // How long a whole run takes here (the fastest of a few: a kill takes a
+        // moment to arrive), so that the kills fall all over it.
+        std::vector<std::chrono::nanoseconds> times;
+        for (int k = 0; k < 5; ++k) {
+            reset();
+            const auto begin = std::chrono::steady_clock::now();
+            int status = 0;
+            waitpid(start(program, dir, direction.args), &status, 0);
+            times.emplace_back(std::chrono::steady_clock::now() - begin);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        const std::chrono::nanoseconds span = *std::min_element(times.begin(), times.end());
+        for (const int signal_number : {SIGKILL, SIGINT, SIGTERM}) {
+            SCOPED_TRACE(std::string(direction.label) + ", signal " + std::to_string(signal_number));
+            int killed = 0;
+            int finished = 0;
+            int leftovers = 0;
+            for (int run = 0; run < kRuns; ++run) {
+                reset();
+                const pid_t child = start(program, dir, direction.args);
+                std::this_thread::sleep_for(
+                    std::chrono::nanoseconds(std::uniform_int_distribution<long long>(0, span.count())(random)));
+                kill(child, signal_number);
+                int status = 0;
+                waitpid(child, &status, 0);
+                if (WIFSIGNALED(status) && WTERMSIG(status) == signal_number) {
+                    ++killed;
+                } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+                    ++finished;
+                } else {
+                    ADD_FAILURE() << "run " << run << " ended with status " << status;
+                }
+                for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+                    const std::string name = entry.path().filename().string();
+                    if (direction.inputs.count(name) != 0) continue;
+                    const std::string bytes = slurp(entry.path());
+                    const auto output = direction.outputs.find(name);
+                    if (output != direction.outputs.end()) {
+                        EXPECT_TRUE(bytes == output->second.first || bytes == output->second.second)
+                            << name << " is neither old nor new after run " << run << " (" << bytes.size() << " bytes)";
+                        continue;
+                    }
+                    bool whole = false;
+                    for (const auto& [output_name, old_and_new] : direction.outputs)
+                        whole |= bytes == old_and_new.second;
+                    const bool instant = signal_number == SIGKILL && name.rfind(".orvane-", 0) == 0 && whole;
+                    EXPECT_TRUE(instant) << name << " was left by run " << run << " (" << bytes.size() << " bytes)";
+                    leftovers += instant ? 1 : 0;
+                    fs::remove(entry.path());
+                }
+            }
+            std::printf(
+                "[   INFO   ] %s, signal %d: %d runs, %d killed, %d finished first, %d whole new files left "
+                "between link and rename\n",
+                direction.label, signal_number, kRuns, killed, finished, leftovers);
+            // Most kills must land within the run, or the test proves little.
+            EXPECT_GT(killed, kRuns / 4);
+        }
+        if (!testing::Test::HasFailure()) fs::remove_all(dir);
+    }
+}
+
+}  // namespace
+}  // namespace orvane::e2e
