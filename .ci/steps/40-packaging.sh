@@ -140,7 +140,8 @@ deb_has() {  # deb files...
 }
 deb_has "$libdeb" "${library[@]}" "$libdir/liborvane.so.0.0.0"
 deb_has "$devdeb" "${development[@]}"
-! dpkg-deb -c "$libdeb" | grep -qE 'liborvane\.(so|a)$' || fail "liborvane0 holds the .so link or the .a"
+dpkg-deb -c "$libdeb" | awk '{ print $6 }' >"$work/list"
+! grep -qE 'liborvane\.(so|a)$' "$work/list" || fail "liborvane0 holds the .so link or the .a"
 [[ "$(dpkg-deb -f "$devdeb" Depends)" == *"liborvane0 (= $version)"* ]] ||
     fail "liborvane-dev does not depend on liborvane0 (= $version)"
 dpkg-deb --ctrl-tarfile "$libdeb" | tar t >"$work/control.list"

@@ -162,7 +162,9 @@ mingw_gcc=$(command -v x86_64-w64-mingw32-gcc-posix || command -v x86_64-w64-min
 mingw_gxx=$(command -v x86_64-w64-mingw32-g++-posix || command -v x86_64-w64-mingw32-g++)
 "$mingw_gcc" -std=c99 -Wall -Wextra -Werror -I"$tree/include" "$root/tests/consumers/c/convert.c" \
     -L"$tree/lib" -lorvane -o "$tree/bin/convert_dll.exe"
-x86_64-w64-mingw32-objdump -p "$tree/bin/convert_dll.exe" | grep -q 'DLL Name: liborvane.dll' || {
+# Read whole first: grep -q stopping early would fail the pipe under pipefail.
+convert_imports=$(x86_64-w64-mingw32-objdump -p "$tree/bin/convert_dll.exe")
+grep -q 'DLL Name: liborvane.dll' <<<"$convert_imports" || {
     echo "convert_dll.exe does not load liborvane.dll" >&2
     exit 1
 }

@@ -64,7 +64,9 @@ same "$work/tarsk.cli.bin" "$work/tarsk.c.bin" "C, compile with -chd -off -fdb"
 "$work/convert_c" dump "$work/quelm.cli.bin" "$work/quelm.c.txt" >/dev/null
 same "$work/quelm.cli.txt" "$work/quelm.c.txt" "C, dump"
 # It runs on the installed liborvane.so.0.
-ldd "$work/convert_c" | grep -q "liborvane.so.0 => $libdir/" || fail "convert_c does not load $libdir/liborvane.so.0"
+# The listings are read whole first: grep -q stopping early would fail the pipe under pipefail.
+loads=$(ldd "$work/convert_c")
+grep -q "liborvane.so.0 => $libdir/" <<<"$loads" || fail "convert_c does not load $libdir/liborvane.so.0"
 
 echo "-- C++ through find_package(orvane CONFIG)"
 cmake -S "$here/cpp" -B "$work/cpp" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
@@ -77,7 +79,8 @@ for kind in shared static; do
     "$work/cpp/convert_$kind" dump "$work/quelm.cli.bin" "$work/quelm.$kind.txt" >/dev/null
     same "$work/quelm.cli.txt" "$work/quelm.$kind.txt" "C++ ($kind), dump"
 done
-! ldd "$work/cpp/convert_static" | grep -q liborvane || fail "convert_static loads liborvane"
+loads=$(ldd "$work/cpp/convert_static")
+! grep -q liborvane <<<"$loads" || fail "convert_static loads liborvane"
 
 echo "-- orvane_add_image, two images, -j$jobs"
 # A copy, so the test can change a text without touching the sources.
