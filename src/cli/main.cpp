@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "io/host_names.h"
+#include "io/host_name.h"
 #endif
 
 namespace {

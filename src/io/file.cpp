@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "io/host_names.h"
+#include "io/host_name.h"
 
 namespace orvane {
 namespace {
@@ -26,7 +26,12 @@ FileReason host_reason() { return {FileReason::Kind::host, errno}; }
 
 std::FILE* open_regular(const char* name, std::uint64_t& size, FileReason& reason) {
 #if defined(_WIN32)
-    std::FILE* stream = _wfopen(wide_name(name).c_str(), L"rb");
+    std::wstring wide;
+    if (!wide_name(name, wide)) {
+        reason = {FileReason::Kind::host, ENOENT};  // no file has bytes that are no UTF-8 as its name
+        return nullptr;
+    }
+    std::FILE* stream = _wfopen(wide.c_str(), L"rb");
     if (stream == nullptr) {
         reason = host_reason();
         // The host refuses to open a directory as a file, and calls it a matter of access.

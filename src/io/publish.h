@@ -89,13 +89,10 @@ private:
     bool fail(int error);
     void close_directory();
     void abandon();
-#if defined(_WIN32)
-    bool open_in_place(const char* name);
-#endif
 
     Way way_ = Way::none;
     int directory_ = -1;     // the directory of the name finally judged (or AT_FDCWD)
-    std::string leaf_;       // the name there (Windows: the full name)
+    std::string leaf_;       // the name there
     std::string temporary_;  // the new file's own name there; empty while it has none
     int fd_ = -1;
     int place_ = -1;                // the note that lets a signal remove the named new file
@@ -109,6 +106,12 @@ private:
     std::uint64_t old_inode_ = 0;
     std::uint32_t new_group_ = 0;  // the group a new file in that directory gets
     int error_ = 0;
+#if defined(_WIN32)
+    // Windows has no directory descriptors: full names and the open file.
+    void* handle_ = nullptr;       // a HANDLE
+    std::wstring target_;          // the name replaced or made, links followed
+    std::wstring temporary_path_;  // the named new file; empty when there is none
+#endif
 };
 
 }  // namespace orvane

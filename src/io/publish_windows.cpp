@@ -1,13 +1,14 @@
-// Publishing on Windows: full names, the host's own replacing rename.
+// Publishing on Windows: the host's wide calls on full names, the new file
+// made exclusively beside the name and moved over it in one step.
 #if defined(_WIN32)
 
 #include "io/publish.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
+#include <cwchar>
 #include <random>
-#include <system_error>
+#include <string>
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -20,166 +21,230 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-#include "io/host_names.h"
+#include "io/cleanup.h"
+#include "io/host_name.h"
 
 namespace orvane {
 namespace {
 
-namespace fs = std::filesystem;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Names are kept in UTF-8; every call that takes one gets it in UTF-16.
-int create_exclusive(const char* name) {
-    return _wopen(wide_name(name).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-}
-int open_truncating(const char* name) {
-    return _wopen(wide_name(name).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
-}
-int remove_file(const char* name) { return _wremove(wide_name(name).c_str()); }
-long write_some(int fd, const std::uint8_t* data, std::size_t size) {
-    return _write(fd, data, static_cast<unsigned>(size < (1u << 30) ? size : (1u << 30)));
-}
-int close_file(int fd) { return _close(fd); }
 int errno_of(DWORD error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND: return ENOENT;
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_NETPATH: return ENOENT;
         case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION: return EACCES;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_WRITE_PROTECT: return EACCES;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return EEXIST;
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL: return ENOSPC;
         case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+        case ERROR_BROKEN_PIPE:
+        case ERROR_NO_DATA: return EPIPE;
+        case ERROR_DIRECTORY: return ENOTDIR;
         default: return EIO;
     }
 }
-// Replaces an existing file of that name in one step. Another run that is
-// replacing or looking at the same name holds it for a moment, and the host
-// refuses the rename meanwhile, so it is tried again for a while.
-int rename_over(const char* from, const char* to) {
-    constexpr int kAttempts = 200;
-    const std::wstring wide_from = wide_name(from);
-    const std::wstring wide_to = wide_name(to);
-    for (int attempt = 1;; ++attempt) {
-        if (MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return 0;
-        const DWORD error = GetLastError();
-        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == kAttempts) {
-            errno = errno_of(error);
-            return -1;
-        }
-        Sleep(attempt < 20 ? 1 : 10);
-    }
-}
-bool write_all(int fd, const std::uint8_t* data, std::size_t size, int& error) {
+
+HANDLE as_handle(void* handle) { return static_cast<HANDLE>(handle); }
+
+bool write_all(HANDLE file, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
-        const long written = write_some(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
+        const DWORD chunk = size < (1u << 30) ? static_cast<DWORD>(size) : DWORD{1u << 30};
+        DWORD written = 0;
+        if (WriteFile(file, data, chunk, &written, nullptr) == 0) {
+            errno = errno_of(GetLastError());
             return false;
         }
         data += written;
-        size -= static_cast<std::size_t>(written);
+        size -= written;
     }
     return true;
 }
 
-// Where the bytes for `name` go, found by following its symbolic links.
-struct Plan {
-    enum class Way { replace, create, in_place } way = Way::in_place;
-    fs::path target;
-    unsigned mode = 0;  // replace: the permission bits of the file replaced
-};
-
-Plan plan_for(const char* name) {
-    constexpr int kMaxLinks = 40;  // as many as the host follows before it calls it a loop
-    fs::path path = host_path(name);
-    // An empty name or one in a directory's form ("out/") names no file to
-    // replace: opening it in place names the reason.
-    if (!path.has_filename()) return {};
-    for (int hop = 0; hop < kMaxLinks; ++hop) {
-        std::error_code error;
-        const fs::file_status status = fs::symlink_status(path, error);
-        if (status.type() == fs::file_type::not_found) return {Plan::Way::create, path};
-        if (error) return {};  // opening it in place names the reason
-        if (fs::is_symlink(status)) {
-            const fs::path link = fs::read_symlink(path, error);
-            if (error) return {};
-            path = link.is_absolute() ? link : path.parent_path() / link;
-            continue;
+// Replaces an existing file of that name in one step. Another run that is
+// replacing or looking at the same name holds it for a moment, and the host
+// refuses the move meanwhile, so it is tried again for a while.
+bool move_over(const wchar_t* from, const wchar_t* to) {
+    constexpr int kAttempts = 200;
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING) != 0) return true;
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == kAttempts) {
+            errno = errno_of(error);
+            return false;
         }
-        if (fs::is_regular_file(status) && fs::hard_link_count(path, error) == 1 && !error) {
-            return {Plan::Way::replace, path, static_cast<unsigned>(status.permissions() & fs::perms::mask)};
-        }
-        return {};  // a device, a FIFO, a directory or a file with other names
+        Sleep(attempt < 20 ? 1 : 10);
     }
-    return {};
 }
 
-// A name in `directory` that nobody can guess, so that no file or link planted
-// there beforehand can be the one written.
-std::string unpredictable_name(const fs::path& directory, std::random_device& random) {
+// The directory part of a full name, with its separator; empty for a bare name.
+std::wstring directory_of(const std::wstring& name) {
+    const std::size_t at = name.find_last_of(L"\\/:");
+    return at == std::wstring::npos ? std::wstring() : name.substr(0, at + 1);
+}
+
+// A name beside `directory` that nobody can guess, so that nothing put there
+// beforehand can be the file written.
+std::wstring unpredictable_name(const std::wstring& directory, std::random_device& random) {
     const std::uint64_t bits = static_cast<std::uint64_t>(random()) << 32 | random();
-    char tail[32];
-    std::snprintf(tail, sizeof tail, ".orvane-%016llx.tmp", static_cast<unsigned long long>(bits));
-    return name_of(directory / tail);
+    wchar_t tail[32];
+    std::swprintf(tail, 32, L".orvane-%016llx.tmp", static_cast<unsigned long long>(bits));
+    return directory + tail;
 }
 
-bool may_write_in_place_instead(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+// Where a link at the name leads: the file it names, by its full name.
+std::wstring final_name(HANDLE file, const std::wstring& name) {
+    std::wstring final(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) return name;
+        if (length < final.size()) {
+            final.resize(length);
+            return final;
+        }
+        final.resize(length + 1);
+    }
+}
 
 }  // namespace
 
-// No fsync: the image is always made again from the text the user keeps, and
-// flushing to the disk would cost every run more than the whole conversion.
+// No flush to the disk: the image is always made again from the text the user
+// keeps, and flushing would cost every run more than the whole conversion.
 bool Publication::open(const char* name) {
     abandon();
     error_ = 0;
-    const Plan plan = plan_for(name);
-    if (plan.way == Plan::Way::in_place) return open_in_place(name);
-    leaf_ = name_of(plan.target);
-    way_ = plan.way == Plan::Way::replace ? Way::replace : Way::create;
-    if (open_named_new()) return true;
-    // An existing writable file in a directory we cannot write to is still ours to change.
-    if (may_write_in_place_instead(error_)) return open_in_place(name);
-    return false;
+    way_ = Way::none;
+    return judge(name);
+}
+
+bool Publication::judge(const char* name) {
+    std::wstring wide;
+    if (!wide_name(name, wide)) return fail(ENOENT);
+    // An empty name or one in a directory's form ("out/") names no file: the
+    // host's own open gives the reason, and can make nothing there.
+    if (wide.empty() || wide.back() == L'/' || wide.back() == L'\\') {
+        const int fd = _wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (fd < 0) return fail(errno);
+        _close(fd);
+        return fail(EISDIR);
+    }
+    target_ = wide;
+    // Asked, not opened for writing: nothing at the name changes yet.
+    const HANDLE probe = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND) return fail(errno_of(error));
+        way_ = Way::create;
+        return open_named_new();
+    }
+    const DWORD type = GetFileType(probe);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool described = type == FILE_TYPE_DISK && GetFileInformationByHandle(probe, &info) != 0;
+    // A link at the name stays a link: the file it leads to is replaced.
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (described && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        target_ = final_name(probe, wide);
+    }
+    CloseHandle(probe);
+    if (type != FILE_TYPE_DISK) {  // a device, a pipe, the console
+        way_ = Way::stream;
+        return open_existing();
+    }
+    if (!described) return fail(EIO);
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return fail(EISDIR);
+    if (info.nNumberOfLinks > 1) {
+        way_ = Way::in_place;
+        return open_existing();
+    }
+    way_ = Way::replace;
+    return open_named_new();
+}
+
+bool Publication::open_existing() {
+    const HANDLE file = CreateFileW(target_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return fail(errno_of(GetLastError()));
+    handle_ = file;
+    return true;
 }
 
 bool Publication::open_named_new() {
-    fs::path directory = host_path(leaf_.c_str()).parent_path();
-    if (directory.empty()) directory = ".";
+    const std::wstring directory = directory_of(target_);
     std::random_device random;
     constexpr int kAttempts = 100;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::string name = unpredictable_name(directory, random);
-        fd_ = create_exclusive(name.c_str());
-        if (fd_ >= 0) {
-            temporary_ = std::move(name);
+        std::wstring name = unpredictable_name(directory, random);
+        // Noted before it exists, so that Ctrl+C just after the creation still
+        // finds it; shared for deletion, so that the console handler may remove
+        // it while it is open.
+        place_ = note_new_file(name.c_str());
+        const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            handle_ = file;
+            temporary_path_ = std::move(name);
             return true;
         }
-        if (errno != EEXIST) break;
+        const DWORD error = GetLastError();
+        forget_new_file(place_);
+        place_ = -1;
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+        // An existing writable file in a directory we cannot write to is still ours to change.
+        if (way_ == Way::replace && (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT)) {
+            way_ = Way::in_place;
+            return open_existing();
+        }
+        return fail(errno_of(error));
     }
-    return fail(errno);
-}
-
-bool Publication::open_in_place(const char* name) {
-    way_ = Way::in_place;
-    error_ = 0;
-    fd_ = open_truncating(name);
-    if (fd_ < 0) error_ = errno;
-    return fd_ >= 0;
+    return fail(EEXIST);
 }
 
 bool Publication::commit(const std::uint8_t* data, std::size_t size) {
-    if (fd_ < 0) return fail(EBADF);
-    if (!write_all(fd_, data, size, error_)) return fail(error_);
-    const int fd = fd_;
-    fd_ = -1;
-    if (close_file(fd) != 0) {
-        return fail(errno);
+    if (handle_ == nullptr) return fail(EBADF);
+    if (way_ == Way::in_place) return commit_in_place(data, size);
+    const HANDLE file = as_handle(handle_);
+    if (!write_all(file, data, size)) return fail(errno);
+    handle_ = nullptr;
+    if (CloseHandle(file) == 0) return fail(errno_of(GetLastError()));
+    if (!temporary_path_.empty()) {
+        if (!move_over(temporary_path_.c_str(), target_.c_str())) return fail(errno);
+        temporary_path_.clear();
     }
-    if (temporary_.empty()) return true;
-    if (rename_over(temporary_.c_str(), leaf_.c_str()) != 0) {
-        return fail(errno);
+    abandon();
+    return true;
+}
+
+// The old bytes change only once the new ones are sure to fit: the room is
+// reserved first (which leaves the visible length as it is), then written,
+// then the file is cut to the new length.
+bool Publication::commit_in_place(const std::uint8_t* data, std::size_t size) {
+    const HANDLE file = as_handle(handle_);
+    LARGE_INTEGER length{};
+    if (GetFileSizeEx(file, &length) != 0 && static_cast<std::uint64_t>(length.QuadPart) < size) {
+        FILE_ALLOCATION_INFO room{};
+        room.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
+        if (SetFileInformationByHandle(file, FileAllocationInfo, &room, sizeof room) == 0) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return fail(ENOSPC);
+        }
     }
-    temporary_.clear();
+    if (!write_all(file, data, size)) return fail(errno);
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(size);
+    if (SetFilePointerEx(file, end, nullptr, FILE_BEGIN) == 0 || SetEndOfFile(file) == 0) {
+        return fail(errno_of(GetLastError()));
+    }
+    handle_ = nullptr;
+    if (CloseHandle(file) == 0) return fail(errno_of(GetLastError()));
+    abandon();
     return true;
 }
 
@@ -190,10 +255,12 @@ bool Publication::fail(int error) {
 }
 
 void Publication::abandon() {
-    if (fd_ >= 0) close_file(fd_);
-    fd_ = -1;
-    if (!temporary_.empty()) remove_file(temporary_.c_str());
-    temporary_.clear();
+    if (handle_ != nullptr) CloseHandle(as_handle(handle_));
+    handle_ = nullptr;
+    if (!temporary_path_.empty()) DeleteFileW(temporary_path_.c_str());
+    temporary_path_.clear();
+    forget_new_file(place_);
+    place_ = -1;
 }
 
 }  // namespace orvane

@@ -15,6 +15,8 @@
 #include <set>
 #include <sstream>
 
+#include "e2e/library_rows.h"
+
 namespace fs = std::filesystem;
 
 namespace orvane::e2e {
@@ -379,6 +381,8 @@ void run_case(const Case& c) {
     } else {
         EXPECT_EQ(visible(actual_stderr), "") << "stderr of: " << command;
     }
+
+    check_row_through_library(c, explain_mode() ? actual_stderr : std::string());
 
     std::map<std::string, std::string> expected;
     std::set<std::string> with_mode;

@@ -1,7 +1,7 @@
 #pragma once
 // File names as the program keeps them, and as the host's calls take them. The
 // program keeps every name as bytes: on POSIX the host's own, on Windows UTF-8
-// (the arguments arrive as UTF-16 and are turned into UTF-8 once). A POSIX
+// (the arguments arrive in UTF-16 and are turned into UTF-8 once). A POSIX
 // call takes the bytes as they are; on Windows every call that takes a name
 // uses its wide form, with the name turned back into UTF-16 here.
 
@@ -10,16 +10,17 @@
 
 namespace orvane {
 
-// The name as a path of the host's file system.
+// The name as a path of the host's file system (on Windows, empty for bytes
+// that are no UTF-8, which no file has as its name).
 std::filesystem::path host_path(const char* name);
 
 #if defined(_WIN32)
-// A path of the host's file system as the program keeps names.
-std::string name_of(const std::filesystem::path& path);
+// The name in UTF-16 for the host's wide calls. Gives false for bytes that are
+// no UTF-8.
+bool wide_name(const char* name, std::wstring& wide);
 
-// UTF-8 to UTF-16 and back. A byte that is no part of a UTF-8 character (and a
-// lone surrogate the other way) becomes U+FFFD.
-std::wstring wide_name(const char* name);
+// An argument as the host hands it over, in UTF-8; a lone surrogate, which
+// UTF-8 cannot hold, becomes U+FFFD.
 std::string utf8_name(const wchar_t* name);
 #endif
 
