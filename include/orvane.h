@@ -12,7 +12,7 @@
  * - It never prints, never exits, never opens, creates or removes a file, and
  *   keeps no state between calls: there is no global to set up or tear down, and
  *   any number of threads may call any function at the same time.
- * - No exception and no signal leaves it; an allocation that fails is
+ * - No exception leaves it (the library is C++ inside); an allocation that fails is
  *   ORVANE_NO_MEMORY.
  * - The caller owns every buffer it passes in, and the library reads it only
  *   during the call. A buffer the library gives out (an orvane_bytes) belongs to
