@@ -10,11 +10,12 @@
 // Checks: the exit status is 0 or -1; no file is lost or changed unless the run
 // names it as its output (or it is the temporary image); an output written with
 // status 0 holds exactly what the in-memory translators make of the loaded input;
-// a run with "-check" writes no file at all.
+// a run with "-check" leaves every file as it was and makes no temporary image.
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,7 +27,6 @@
 
 #include "cli/convert.h"
 #include "cli/driver.h"
-#include "cli/explain_channel.h"
 #include "round_trip.h"
 
 namespace {
@@ -140,9 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(status == 0 || status == -1, "the exit status is 0 or -1");
 
     const RunSettings& settings = state.settings;
-    const bool to_image = settings.direction == Direction::text_to_image;
-    // "-check" anywhere among the arguments makes a run that writes no file.
-    const bool check_only = check_wanted(static_cast<int>(args.size()), argv.data());
+    // "-check" anywhere makes the same run without writing any file.
+    const bool check_only = std::find(args.begin() + 1, args.end(), "-check") != args.end();
+    const bool to_image = settings.direction == Direction::text_to_image && !check_only;
     const std::string output =
         status == 0 && !check_only && settings.output_filename != nullptr ? settings.output_filename : "";
     for (const Prepared& file : before) {
@@ -152,10 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "a file that the run does not name as its output is left as it was");
     }
     if (check_only) {
-        std::error_code error;
-        require(!fs::exists(kTempImageName, error), "a checking run writes no temporary image");
+        require(!fs::exists(kTempImageName), "a check writes no temporary image");
+        return 0;
     }
-    if (status != 0 || check_only) return 0;
+    if (status != 0) return 0;
 
     const Bytes written = read_all(output);
     if (to_image) {

@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <deque>
 #include <random>
 #include <vector>
 
@@ -52,6 +54,80 @@ bool read_link(int directory, const std::string& name, std::string& target) {
         }
         room.resize(room.size() * 2);
     }
+}
+
+// The facts of a directory that the shared-directory rules look at.
+bool directory_facts(int directory, DirectoryFacts& facts) {
+    struct stat here {};
+    if ((directory == AT_FDCWD ? stat(".", &here) : fstat(directory, &here)) != 0) return false;
+    facts = {here.st_mode, here.st_uid};
+    return true;
+}
+
+// Opens the directory `path` names, relative to `at`, a component at a time:
+// each link on the way is read and judged like a link at the name itself (one
+// planted in a shared directory is refused), so that no step goes unseen.
+// Gives the directory (`at` itself for "."), or -1 with the reason in `error`.
+// `hops` counts the links followed, with those of the name.
+int walk_directory(int at, const std::string& path, int& hops, int& error) {
+    std::deque<std::string> rest;
+    const auto add_front = [&rest](const std::string& text) {
+        std::deque<std::string> parts;
+        for (std::size_t start = 0; start <= text.size();) {
+            const std::size_t end = std::min(text.find('/', start), text.size());
+            if (end > start && text.compare(start, end - start, ".") != 0)
+                parts.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        rest.insert(rest.begin(), parts.begin(), parts.end());
+    };
+    int current = at;
+    const auto step_to = [&current, at](int next) {
+        if (current != at && current >= 0) ::close(current);
+        current = next;
+    };
+    const auto failed = [&](int reason) {
+        step_to(-1);
+        error = reason;
+        return -1;
+    };
+    if (!path.empty() && path.front() == '/') {
+        const int root = ::open("/", kDirectoryFlags);
+        if (root == -1) return failed(errno);
+        step_to(root);
+    }
+    add_front(path);
+    while (!rest.empty()) {
+        const std::string name = std::move(rest.front());
+        rest.pop_front();
+        if (name != "..") {
+            struct stat entry {};
+            if (fstatat(current, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return failed(errno);
+            if (S_ISLNK(entry.st_mode)) {
+                DirectoryFacts facts;
+                if (!directory_facts(current, facts)) return failed(errno);
+                if (links_are_guarded(facts) && is_planted(entry.st_uid, facts, geteuid())) {
+                    return failed(kPlantedInSharedDirectory);
+                }
+                if (++hops > kMaxLinks) return failed(ELOOP);
+                std::string target;
+                if (!read_link(current, name, target)) return failed(errno);
+                if (!target.empty() && target.front() == '/') {
+                    const int root = ::open("/", kDirectoryFlags);
+                    if (root == -1) return failed(errno);
+                    step_to(root);
+                }
+                add_front(target);
+                continue;
+            }
+            if (!S_ISDIR(entry.st_mode)) return failed(ENOTDIR);
+        }
+        // O_NOFOLLOW: a link swapped in since it was judged fails here instead.
+        const int next = openat(current, name.c_str(), kDirectoryFlags | O_NOFOLLOW);
+        if (next == -1) return failed(errno);
+        step_to(next);
+    }
+    return current;
 }
 
 bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
@@ -122,10 +198,12 @@ bool Publication::judge(const char* name) {
         return fail(EISDIR);
     }
     Split at = split(given);
-    directory_ = at.directory == "." ? AT_FDCWD : openat(AT_FDCWD, at.directory.c_str(), kDirectoryFlags);
-    if (directory_ == -1) return fail(errno);
+    int hops = 0;
+    int error = 0;
+    directory_ = walk_directory(AT_FDCWD, at.directory, hops, error);
+    if (directory_ == -1) return fail(error);
     leaf_ = std::move(at.leaf);
-    for (int hop = 0;; ++hop) {
+    for (;;) {
         struct stat entry {};
         if (fstatat(directory_, leaf_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT) return fail(errno);
@@ -138,7 +216,7 @@ bool Publication::judge(const char* name) {
         const bool planted = is_planted(entry.st_uid, facts, geteuid());
         if (S_ISLNK(entry.st_mode)) {
             if (planted && links_are_guarded(facts)) return fail(kPlantedInSharedDirectory);
-            if (hop == kMaxLinks) return fail(ELOOP);
+            if (++hops > kMaxLinks) return fail(ELOOP);
             std::string target;
             if (!read_link(directory_, leaf_, target)) return fail(errno);
             const int named = run_descriptor_of(target.c_str());
@@ -148,10 +226,10 @@ bool Publication::judge(const char* name) {
             }
             if (target.back() == '/') return fail(EISDIR);
             Split next = split(target);
-            if (next.directory != ".") {
-                // Absolute or relative to the link's own directory.
-                const int directory = openat(directory_, next.directory.c_str(), kDirectoryFlags);
-                if (directory == -1) return fail(errno);
+            // Absolute, or relative to the link's own directory.
+            const int directory = walk_directory(directory_, next.directory, hops, error);
+            if (directory == -1) return fail(error);
+            if (directory != directory_) {
                 close_directory();
                 directory_ = directory;
             }

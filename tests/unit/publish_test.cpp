@@ -133,6 +133,19 @@ TEST_F(PublishTest, ASymbolicLinkStaysALinkAndItsTargetIsReplaced) {
     EXPECT_EQ(slurp("images/real.bin"), "new");
     EXPECT_EQ(names(), (std::set<std::string>{"images", "out.bin"}));
 
+    // Links in the directory part are followed a step at a time, ".." after a
+    // link from where the link led.
+    fs::create_directory_symlink("images", dir_ / "pictures");
+    ASSERT_TRUE(publish(path("pictures/../images/./new.bin"), "via"));
+    EXPECT_EQ(slurp("images/new.bin"), "via");
+    fs::remove(dir_ / "images/new.bin");
+    fs::remove(dir_ / "pictures");
+    fs::create_symlink("loop", dir_ / "loop");
+    int error = 0;
+    EXPECT_FALSE(publish(path("loop/out.bin"), "x", &error));
+    EXPECT_EQ(error, ELOOP);
+    fs::remove(dir_ / "loop");
+
     // A link to nothing yet: the file it names is made.
     fs::create_symlink("images/later.bin", dir_ / "dangling.bin");
     ASSERT_TRUE(publish(path("dangling.bin"), "made"));
@@ -294,6 +307,16 @@ TEST_F(PublishTest, ANamePlantedInASharedDirectoryIsRefused) {
     }
     EXPECT_EQ(slurp("target.txt"), "TARGET");
     EXPECT_EQ(slurp("theirs.txt"), "THEIRS");
+    // A planted link on the way to the name, as a directory part, is refused too.
+    fs::create_directories(dir_ / "elsewhere");
+    fs::create_directory_symlink("elsewhere", dir_ / "via");
+    ASSERT_EQ(lchown(path("via").c_str(), kOther, kOther), 0);
+    int error = 0;
+    EXPECT_FALSE(publish(path("via/out.txt"), "new", &error));
+    EXPECT_EQ(error, kPlantedInSharedDirectory);
+    EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
+    fs::remove(dir_ / "via");
+    fs::remove(dir_ / "elsewhere");
     EXPECT_EQ(as_user(kUser, [&] { return publish(path("own-link.txt"), "new") ? 0 : 1; }), 0);
     EXPECT_EQ(slurp("target.txt"), "new");
     EXPECT_EQ(names(),
@@ -371,7 +394,8 @@ TEST_F(PublishTest, ASignalRemovesTheNamedNewFilesFirst) {
         std::fflush(nullptr);
         const pid_t child = fork();
         if (child == 0) {
-            if (ignored) std::signal(signal_number, SIG_IGN);
+            // Set either way: the test itself may have been started with it ignored.
+            std::signal(signal_number, ignored ? SIG_IGN : SIG_DFL);
             remove_new_files_on_signals();
             const int directory = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
             note_new_file(directory, name.c_str());
