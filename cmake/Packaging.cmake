@@ -14,6 +14,9 @@
 
 set(ORVANE_MANUAL ${PROJECT_SOURCE_DIR}/man/orvane.1)
 set(ORVANE_GUIDE ${PROJECT_SOURCE_DIR}/docs/config-text.md)
+set(ORVANE_LIBRARY_GUIDE ${PROJECT_SOURCE_DIR}/docs/library.md)
+set(ORVANE_LIBRARY_EXAMPLES ${PROJECT_SOURCE_DIR}/examples/library/compile.c
+    ${PROJECT_SOURCE_DIR}/examples/library/CMakeLists.txt ${PROJECT_SOURCE_DIR}/examples/library/dump.py)
 set(ORVANE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(ORVANE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(ORVANE_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/changelog)
@@ -39,7 +42,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
                     "install groff-base to ship it as orvane.txt")
     install(FILES ${ORVANE_MANUAL} DESTINATION .)
   endif()
-  install(FILES ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LICENSE} DESTINATION .)
+  install(FILES ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LIBRARY_GUIDE} ${ORVANE_LICENSE} DESTINATION .)
 else()
   # The manual page and the changelog go in gzipped, as man and Debian expect;
   # -n keeps the name and time stamp out, so the bytes depend on the text only.
@@ -97,8 +100,41 @@ else()
   string(JOIN "" ORVANE_COPYRIGHT_TEXT ${ORVANE_COPYRIGHT_TEXT})
   file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/packaging/copyright CONTENT "${ORVANE_COPYRIGHT_TEXT}")
 
-  install(FILES ${ORVANE_README} ${ORVANE_GUIDE} ${PROJECT_BINARY_DIR}/packaging/copyright
+  # The documents as installed link to each other by their installed names, and
+  # the header where it is installed; the examples they start from come along.
+  file(RELATIVE_PATH ORVANE_DOC_TO_INCLUDE /prefix/${CMAKE_INSTALL_DOCDIR} /prefix/${CMAKE_INSTALL_INCLUDEDIR})
+  set(ORVANE_INSTALLED_DOCS "")
+  foreach(document ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LIBRARY_GUIDE})
+    file(READ ${document} text)
+    string(REPLACE "](docs/" "](" text "${text}")
+    string(REPLACE "[docs/" "[" text "${text}")
+    string(REPLACE "](../README.md)" "](README.md)" text "${text}")
+    string(REPLACE "](../include/" "](${ORVANE_DOC_TO_INCLUDE}/" text "${text}")
+    get_filename_component(name ${document} NAME)
+    file(WRITE ${PROJECT_BINARY_DIR}/packaging/doc/${name} "${text}")
+    list(APPEND ORVANE_INSTALLED_DOCS ${PROJECT_BINARY_DIR}/packaging/doc/${name})
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${document})
+  endforeach()
+  install(FILES ${ORVANE_INSTALLED_DOCS} ${PROJECT_BINARY_DIR}/packaging/copyright
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/cfg.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+  install(FILES ${ORVANE_LIBRARY_EXAMPLES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/library)
+  # The library's packages carry the copyright and the changelog in their own
+  # directories, as every Debian package does.
+  foreach(component_package library:liborvane0 development:liborvane-dev)
+    string(REPLACE ":" ";" component_package ${component_package})
+    list(GET component_package 0 component)
+    list(GET component_package 1 package)
+    install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
+    if(ORVANE_GZIP)
+      install(FILES ${ORVANE_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
+              COMPONENT ${component})
+    else()
+      install(FILES ${ORVANE_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
+              COMPONENT ${component})
+    endif()
+  endforeach()
   install(FILES ${ORVANE_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
           RENAME orvane)
   # share/vim/vimfiles is on the runtimepath of Debian's vim as it comes, so
@@ -116,6 +152,18 @@ else()
                                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:orvane>\"
                         COMMAND_ERROR_IS_FATAL ANY)
       endif()")
+    # The same for the libraries, each with its own component.
+    foreach(library_component orvane_shared:library orvane_static:development)
+      string(REPLACE ":" ";" library_component ${library_component})
+      list(GET library_component 0 library)
+      list(GET library_component 1 component)
+      install(CODE "
+        set(orvane_file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:${library}>\")
+        if(CMAKE_INSTALL_DO_STRIP AND EXISTS \"\${orvane_file}\")
+          execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"\${orvane_file}\"
+                          COMMAND_ERROR_IS_FATAL ANY)
+        endif()" COMPONENT ${component})
+    endforeach()
   endif()
 endif()
 
@@ -123,7 +171,7 @@ set(CPACK_PACKAGE_NAME orvane)
 set(CPACK_PACKAGE_VERSION ${ORVANE_VERSION_TEXT})
 set(CPACK_PACKAGE_VENDOR "orvane")
 set(CPACK_PACKAGE_CONTACT "orvane maintainers <maintainers@orvane.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert autoload images to config text and back")
+set(ORVANE_SUMMARY "convert autoload images to config text and back")
 # Lines within 80 columns; the Debian generator indents them and writes an empty
 # line as " .".
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
@@ -142,6 +190,7 @@ set(CPACK_RESOURCE_FILE_LICENSE ${ORVANE_LICENSE})
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${ORVANE_SUMMARY}")
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
@@ -154,6 +203,56 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # Three .debs, as Debian packages a library: the command, the shared library
+  # named by its soname, and the files to build against it. The .tar.gz stays one
+  # archive of everything.
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL command library development)
+  set(CPACK_DEBIAN_COMMAND_PACKAGE_NAME orvane)
+  set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME liborvane${ORVANE_SOVERSION})
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME liborvane-dev)
+  set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
+      "liborvane${ORVANE_SOVERSION} (= ${ORVANE_VERSION_TEXT}), orvane (= ${ORVANE_VERSION_TEXT})")
+  set(CPACK_DEBIAN_LIBRARY_PACKAGE_MULTIARCH same)
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_MULTIARCH same)
+  # The shlibs file: a program built against liborvane.so.0 depends on this
+  # version of liborvane0 or a later one.
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+  # Each component's description begins with its own synopsis: CPack puts
+  # CPACK_PACKAGE_DESCRIPTION_SUMMARY in front of every one, so that stays unset here.
+  string(JOIN "\n" CPACK_COMPONENT_COMMAND_DESCRIPTION "${ORVANE_SUMMARY}" "${CPACK_PACKAGE_DESCRIPTION}")
+  string(JOIN "\n" CPACK_COMPONENT_LIBRARY_DESCRIPTION
+    "autoload images to config text and back, as a shared library"
+    "liborvane converts, in both directions and in memory, between an autoload"
+    "image and the config text people read and edit, with exactly the bytes the"
+    "orvane command writes. A flashing tool, a test station or a build system"
+    "links it instead of starting the command and reading its console; the"
+    "reasons for a refused text come back as values with their line, column and"
+    "byte offset."
+    ""
+    "This package holds the shared library liborvane.so.0.")
+  string(JOIN "\n" CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
+    "autoload images to config text and back, development files"
+    "liborvane converts, in both directions and in memory, between an autoload"
+    "image and the config text people read and edit, with exactly the bytes the"
+    "orvane command writes."
+    ""
+    "This package holds the header orvane.h, the static library, the link to"
+    "the shared one, orvane.pc for pkg-config and the CMake package, whose"
+    "orvane_add_image() compiles config texts into images at build time.")
+  # dpkg's ldconfig trigger, instead of maintainer scripts that run ldconfig:
+  # CPack writes such scripts unless postinst and postrm are named here, and a
+  # name that is no file adds nothing to the package.
+  set(ORVANE_LIBRARY_CONTROL ${PROJECT_BINARY_DIR}/packaging/liborvane${ORVANE_SOVERSION})
+  file(WRITE ${ORVANE_LIBRARY_CONTROL}/triggers "activate-noawait ldconfig\n")
+  # The symbols file: each exported symbol with the version that brought it.
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/liborvane.symbols.in ${ORVANE_LIBRARY_CONTROL}/symbols @ONLY)
+  file(REMOVE ${ORVANE_LIBRARY_CONTROL}/none/postinst ${ORVANE_LIBRARY_CONTROL}/none/postrm)
+  set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${ORVANE_LIBRARY_CONTROL}/triggers ${ORVANE_LIBRARY_CONTROL}/symbols
+      ${ORVANE_LIBRARY_CONTROL}/none/postinst ${ORVANE_LIBRARY_CONTROL}/none/postrm)
   # Depends: from the binary's shared libraries when dpkg-shlibdeps (dpkg-dev) is there.
   find_program(ORVANE_DPKG_SHLIBDEPS dpkg-shlibdeps)
   if(ORVANE_DPKG_SHLIBDEPS)

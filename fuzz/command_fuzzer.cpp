@@ -9,11 +9,13 @@
 //
 // Checks: the exit status is 0 or -1; no file is lost or changed unless the run
 // names it as its output (or it is the temporary image); an output written with
-// status 0 holds exactly what the in-memory translators make of the loaded input.
+// status 0 holds exactly what the in-memory translators make of the loaded input;
+// a run with "-check" leaves every file as it was and makes no temporary image.
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -138,13 +140,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(status == 0 || status == -1, "the exit status is 0 or -1");
 
     const RunSettings& settings = state.settings;
-    const bool to_image = settings.direction == Direction::text_to_image;
-    const std::string output = status == 0 && settings.output_filename != nullptr ? settings.output_filename : "";
+    // "-check" anywhere makes the same run without writing any file.
+    const bool check_only = std::find(args.begin() + 1, args.end(), "-check") != args.end();
+    const bool to_image = settings.direction == Direction::text_to_image && !check_only;
+    const std::string output =
+        status == 0 && !check_only && settings.output_filename != nullptr ? settings.output_filename : "";
     for (const Prepared& file : before) {
         if (!output.empty() && names(output, file.name)) continue;
         if (to_image && file.name == kTempImageName) continue;
         require(read_all(file.name) == Bytes(file.bytes.begin(), file.bytes.end()),
                 "a file that the run does not name as its output is left as it was");
+    }
+    if (check_only) {
+        require(!fs::exists(kTempImageName), "a check writes no temporary image");
+        return 0;
     }
     if (status != 0) return 0;
 

@@ -1,6 +1,7 @@
 // The dump's vector line making against its scalar reference: the same image
-// dumped on the host's best vectors, on SSE2 and scalar must give the same bytes, for every shift count around the
-// data, the far ones included. A dump of whole lines is also compiled back.
+// dumped on the host's best vectors, on SSE2 and scalar must give the same
+// bytes, for every shift count around the data, the far ones included, and one
+// byte on from it, so that the vectors meet the data at every alignment.
 //
 // Input: one settings byte, then the image as loading delivers it (the seeds of
 // image_fuzzer fit).

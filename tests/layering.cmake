@@ -9,9 +9,10 @@ set(allowed_io base io)
 set(allowed_image base image)
 set(allowed_config base image config)  # the compilation writes the image layout
 set(allowed_cli base io image config cli)
+set(allowed_api base io image config api)  # the library, beside the command
 
 set(failures "")
-foreach(room base io image config cli)
+foreach(room base io image config cli api)
   file(GLOB sources "${SOURCE_DIR}/${room}/*.h" "${SOURCE_DIR}/${room}/*.cpp")
   if(NOT sources)
     string(APPEND failures "  no sources in ${room}/\n")

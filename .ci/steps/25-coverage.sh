@@ -43,7 +43,9 @@ ORVANE_E2E_EXPLAIN=1 "$e2e" --gtest_brief=1 --gtest_filter="$filter"
 # Each function's calls summed over every object that holds a copy of it (an
 # inline function of a header is in each object that uses it).
 report=$(realpath "$build")/unreached.txt
-objects=$(find "$build/src" -name '*.gcno' | sort)
+# The library's own copies of the rooms (and its C calls, which the e2e rows
+# also make in-process) are no part of the command: only the command's objects count.
+objects=$(find "$build/src" -name '*.gcno' -not -path '*/orvane_library_*' | sort)
 (cd "$build" && for gcno in $objects; do gcov --json-format --stdout --demangled-names "$root/$gcno" 2>/dev/null; done) |
     jq -r --arg src "$root/src/" '
         .files[] | select(.file | startswith($src)) | .file as $file | .functions[]

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Install and packages: `cmake --install --strip` into a scratch prefix, `man -l`
-# renders the installed page, and CPack's .deb and .tar.gz hold the binary
+# renders the installed page, and CPack's .debs and .tar.gz hold the binary
 # (stripped, no .comment section), the gzipped manual, the guide, the copyright
-# and changelog and the bash completion, at the version the banner prints. The
-# .deb must pass lintian with no error and no warning, and the packaged bash
-# completion is tried with bash itself.
+# and changelog and the bash completion, at the version the banner prints; the
+# library's .debs (liborvane0, liborvane-dev) and the .tar.gz hold liborvane,
+# which exports orvane_* alone. Every .deb must pass lintian with no error and no
+# warning, the packaged bash completion is tried with bash itself, and the
+# library's consumers (tests/consumers/) are built against the installed prefix
+# and against the unpacked .debs.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 
 missing=()
-for pkg in cmake g++ ninja-build man-db dpkg-dev lintian; do
+for pkg in cmake g++ make ninja-build man-db dpkg-dev lintian pkgconf file; do
     dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
 done
 if ((${#missing[@]})); then
@@ -28,7 +31,8 @@ fail() {
 }
 
 rm -rf "$build"
-cmake -S . -B "$build" -G Ninja -DBUILD_TESTING=OFF >/dev/null
+# Prefix /usr, as the .debs install: the library goes to Debian's multiarch directory.
+cmake -S . -B "$build" -G Ninja -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 # The version CPack was given, which must be the banner's and the changelog's.
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
@@ -48,15 +52,43 @@ check_stripped() {
 
 installed=(bin/orvane share/man/man1/orvane.1.gz share/doc/orvane/README.md share/doc/orvane/config-text.md
     share/doc/orvane/copyright share/doc/orvane/changelog.gz share/bash-completion/completions/orvane
+    share/doc/orvane/library.md share/doc/orvane/examples/cfg.txt share/doc/orvane/examples/library/compile.c
     share/vim/vimfiles/compiler/orvane.vim)
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+library=("$libdir/liborvane.so.0" share/doc/liborvane0/copyright share/doc/liborvane0/changelog.gz)
+development=(include/orvane.h "$libdir/liborvane.so" "$libdir/liborvane.a" "$libdir/pkgconfig/orvane.pc"
+    "$libdir/cmake/orvane/orvane-config.cmake" "$libdir/cmake/orvane/orvane-config-version.cmake"
+    "$libdir/cmake/orvane/orvane-targets.cmake" "$libdir/cmake/orvane/orvane-cli-targets.cmake"
+    "$libdir/cmake/orvane/OrvaneAddImage.cmake" share/doc/liborvane-dev/copyright
+    share/doc/liborvane-dev/changelog.gz)
+
+# The shared library exports orvane_* alone, under the version node ORVANE_0.
+check_exports() {
+    local symbols
+    symbols=$(nm -D --defined-only "$1" | awk '{ print $3 }' | sort)
+    if grep -vE '^(orvane_[a-z_]+@@ORVANE_0|ORVANE_0)$' <<<"$symbols"; then
+        fail "$1 exports more than orvane_* (see above)"
+    fi
+    echo "   $(basename "$1") exports: $(grep -v '^ORVANE_0$' <<<"$symbols" | tr '\n' ' ')"
+}
 
 echo "-- cmake --install --strip into a scratch prefix"
 prefix=$work/prefix
 cmake --install "$build" --strip --prefix "$prefix" >/dev/null
-for f in "${installed[@]}"; do
+for f in "${installed[@]}" "${library[@]}" "${development[@]}"; do
     [[ -f "$prefix/$f" ]] || fail "cmake --install did not install $f"
 done
 check_stripped "$prefix/bin/orvane"
+check_stripped "$prefix/$libdir/liborvane.so.0"
+check_exports "$prefix/$libdir/liborvane.so.0"
+# The installed documents link to files of the installed tree.
+for document in "$prefix"/share/doc/orvane/*.md; do
+    for link in $(grep -oE '\]\([^)#:]+\)' "$document" | sed 's/^](\(.*\))$/\1/'); do
+        [[ -e "$(dirname "$document")/$link" ]] || fail "the installed $(basename "$document") links to $link, which is not there"
+    done
+done
+echo "-- the library's consumers against the installed prefix"
+bash "$root/tests/consumers/run.sh" "$prefix" "$work/consumers" || fail "a consumer of the installed prefix failed"
 # The installed command runs and prints the banner with the version.
 status=0
 "$prefix/bin/orvane" >"$work/usage.txt" || status=$?
@@ -76,13 +108,20 @@ done
 grep -qF "orvane $version" "$work/man.txt" || fail "the rendered page does not name version $version"
 echo "   $(wc -l <"$work/man.txt") lines"
 
-echo "-- cpack: .deb and .tar.gz"
+echo "-- cpack: .debs and .tar.gz"
 rm -rf "$build/packages"
-(cd "$build" && cpack -G "DEB;TGZ" -B "$root/$build/packages" >/dev/null)
-deb=$build/packages/orvane_${version}_$(dpkg --print-architecture).deb
+# CPack warns of the two maintainer scripts that packaging/ names and keeps out
+# on purpose; its other words are shown when it fails.
+(cd "$build" && cpack -G "DEB;TGZ" -B "$root/$build/packages" >"$work/cpack.log" 2>&1) ||
+    { cat "$work/cpack.log"; fail "cpack failed"; }
+arch=$(dpkg --print-architecture)
+deb=$build/packages/orvane_${version}_$arch.deb
+libdeb=$build/packages/liborvane0_${version}_$arch.deb
+devdeb=$build/packages/liborvane-dev_${version}_$arch.deb
 tgz=$build/packages/orvane-$version-Linux.tar.gz
-[[ -f "$deb" ]] || fail "cpack made no $deb"
-[[ -f "$tgz" ]] || fail "cpack made no $tgz"
+for f in "$deb" "$libdeb" "$devdeb" "$tgz"; do
+    [[ -f "$f" ]] || fail "cpack made no $f"
+done
 
 [[ "$(dpkg-deb -f "$deb" Package)" == orvane ]] || fail "the .deb is not named orvane"
 [[ "$(dpkg-deb -f "$deb" Version)" == "$version" ]] || fail "the .deb has version $(dpkg-deb -f "$deb" Version)"
@@ -90,23 +129,48 @@ dpkg-deb -c "$deb" | awk '{ print $NF }' >"$work/deb.list"
 for f in "${installed[@]}" share/lintian/overrides/orvane; do
     grep -qxF "./usr/$f" "$work/deb.list" || fail "the .deb lacks /usr/$f"
 done
+# The library's packages, as Debian packages a library.
+deb_has() {  # deb files...
+    local package=$1
+    shift
+    dpkg-deb -c "$package" | awk '{ print $6 }' >"$work/list"
+    for f in "$@"; do
+        grep -qxF "./usr/$f" "$work/list" || fail "$(basename "$package") lacks /usr/$f"
+    done
+}
+deb_has "$libdeb" "${library[@]}" "$libdir/liborvane.so.0.0.0"
+deb_has "$devdeb" "${development[@]}"
+dpkg-deb -c "$libdeb" | awk '{ print $6 }' >"$work/list"
+! grep -qE 'liborvane\.(so|a)$' "$work/list" || fail "liborvane0 holds the .so link or the .a"
+[[ "$(dpkg-deb -f "$devdeb" Depends)" == *"liborvane0 (= $version)"* ]] ||
+    fail "liborvane-dev does not depend on liborvane0 (= $version)"
+dpkg-deb --ctrl-tarfile "$libdeb" | tar t >"$work/control.list"
+for f in shlibs symbols triggers; do
+    grep -qxF "./$f" "$work/control.list" || fail "liborvane0 has no $f control file"
+done
+! grep -qE '^\./(postinst|postrm)$' "$work/control.list" || fail "liborvane0 has maintainer scripts (the trigger runs ldconfig)"
+[[ "$(dpkg-deb --ctrl-tarfile "$libdeb" | tar xO ./shlibs)" == "liborvane 0 liborvane0 (>= $version)" ]] ||
+    fail "liborvane0's shlibs: $(dpkg-deb --ctrl-tarfile "$libdeb" | tar xO ./shlibs)"
+grep -qxF 'activate-noawait ldconfig' <(dpkg-deb --ctrl-tarfile "$libdeb" | tar xO ./triggers) ||
+    fail "liborvane0 does not activate the ldconfig trigger"
+
 tar tzf "$tgz" >"$work/tgz.list"
-for f in "${installed[@]}"; do
+for f in "${installed[@]}" "${library[@]}" "${development[@]}"; do
     grep -qxF "orvane-$version-Linux/$f" "$work/tgz.list" || fail "the .tar.gz lacks $f"
 done
 ! grep -q lintian "$work/tgz.list" || fail "the .tar.gz carries the .deb's lintian override"
 
-echo "-- lintian on the .deb (fails on any error or warning)"
+echo "-- lintian on the three .debs (fails on any error or warning)"
 # Every tag is shown: overridden ones (O:) with the override's reason, and info
 # tags. lintian's own --fail-on counts overridden tags once --show-overrides is
 # given, so the verdict is read from the tags it prints: any E: or W: fails.
 lintian_status=0
-lintian --fail-on none --display-info --show-overrides "$deb" >"$work/lintian.txt" 2>"$work/lintian.err" ||
+lintian --fail-on none --display-info --show-overrides "$deb" "$libdeb" "$devdeb" >"$work/lintian.txt" 2>"$work/lintian.err" ||
     lintian_status=$?
 cat "$work/lintian.txt"
 grep -v 'running with root privileges is not recommended' "$work/lintian.err" >&2 || true
 ((lintian_status == 0)) || fail "lintian itself failed (status $lintian_status)"
-! grep -qE '^[EW]: ' "$work/lintian.txt" || fail "lintian reports errors or warnings on $(basename "$deb")"
+! grep -qE '^[EW]: ' "$work/lintian.txt" || fail "lintian reports errors or warnings on the .debs"
 echo "   lintian: $(grep -c '^[EW]:' "$work/lintian.txt") errors or warnings," \
     "$(grep -c '^I:' "$work/lintian.txt") info tags, $(grep -c '^O:' "$work/lintian.txt") overridden"
 
@@ -125,4 +189,10 @@ bash "$root/tests/completion/completion_test.sh" "$work/deb/usr/share/bash-compl
 echo "-- the packaged vim compiler plugin, in vim's quickfix list"
 bash "$root/tests/editors/quickfix_test.sh" "$work/deb/usr/bin" "$work/deb/usr/share/vim/vimfiles" \
     "$root/tests/editors/places.txt" || fail "the packaged vim compiler plugin does not read the explanations"
+echo "-- the library's consumers against the unpacked .debs"
+mkdir -p "$work/debs"
+for package in "$deb" "$libdeb" "$devdeb"; do dpkg-deb -x "$package" "$work/debs"; done
+check_stripped "$work/debs/usr/$libdir/liborvane.so.0"
+check_exports "$work/debs/usr/$libdir/liborvane.so.0"
+bash "$root/tests/consumers/run.sh" "$work/debs/usr" "$work/consumers-deb" || fail "a consumer of the unpacked .debs failed"
 echo "   $(basename "$deb"): $(wc -l <"$work/deb.list") entries; $(basename "$tgz"): $(wc -l <"$work/tgz.list") entries"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Windows: cross-build orvane.exe with MinGW-w64, run the whole end-to-end table
 # against it under Wine (console lines in CR LF, files byte for byte, the same
-# exit status), and check the Windows .zip that CPack makes.
+# exit status), and check the Windows .zip that CPack makes, with liborvane.dll,
+# its import library and the static library, which a C program links both ways
+# and runs under Wine for the command's bytes.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -53,6 +55,10 @@ wine_work=$(mktemp -d /tmp/orvane-wine.XXXXXX)
 export WINEPREFIX=$wine_work/prefix HOME=$wine_work/home
 mkdir -p "$WINEPREFIX" "$HOME"
 export WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Wine turns the Unix arguments and file names into UTF-16 and back by the
+# locale's character set; under C it drops their high bits, so the rows with
+# names beyond ASCII need a UTF-8 locale (built into the C library).
+export LC_ALL=C.UTF-8
 logs=$wine_work/logs
 mkdir -p "$logs"
 cleanup() {
@@ -119,6 +125,11 @@ need() {
 need '(^|/)orvane\.exe$' "orvane.exe"
 need '(^|/)readme(\.(md|txt))?$' "the README"
 need '(^|/)orvane(\.1)?\.(txt|html?)$' "the manual as text or HTML"
+need '(^|/)bin/liborvane\.dll$' "liborvane.dll beside orvane.exe"
+need '(^|/)lib/liborvane\.dll\.a$' "the import library liborvane.dll.a"
+need '(^|/)lib/liborvane\.a$' "the static liborvane.a"
+need '(^|/)include/orvane\.h$' "orvane.h"
+need '(^|/)lib/cmake/orvane/orvane-config\.cmake$' "the CMake package"
 
 # The packaged program runs with nothing beside it.
 unpacked=$wine_work/unpacked
@@ -129,9 +140,56 @@ status=0
 (cd "$unpacked" && "$wine_loader" "$packaged" >"$unpacked/stdout") || status=$?
 banner_seen=0
 grep -q 'Orvane Version' "$unpacked/stdout" && banner_seen=1
-rm -rf "$unpacked"
 if ((status != 255 || !banner_seen)); then
     echo "the packaged orvane.exe without arguments gave status $status (255 expected) or no banner" >&2
     exit 1
 fi
+
+echo "-- liborvane.dll: system DLLs only, orvane_* alone exported"
+tree=$(dirname "$(dirname "$packaged")")
+dll=$tree/bin/liborvane.dll
+dll_imports=$(x86_64-w64-mingw32-objdump -p "$dll" | sed -n 's/^[[:space:]]*DLL Name: //p')
+if grep -viE '^(kernel32|msvcrt|ucrtbase|advapi32|user32|shell32|ws2_32|api-ms-win-.*)\.dll$' <<<"$dll_imports"; then
+    echo "liborvane.dll needs a DLL that does not come with Windows (see above)" >&2
+    exit 1
+fi
+exports=$(x86_64-w64-mingw32-objdump -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+    sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p')
+echo "   exports: $(echo $exports)"
+if [[ -z "$exports" ]] || grep -vE '^orvane_[a-z_]+$' <<<"$exports"; then
+    echo "liborvane.dll exports more than orvane_* (see above)" >&2
+    exit 1
+fi
+
+echo "-- a C program against the .zip's liborvane.dll and liborvane.a, under Wine"
+mingw_gcc=$(command -v x86_64-w64-mingw32-gcc-posix || command -v x86_64-w64-mingw32-gcc)
+mingw_gxx=$(command -v x86_64-w64-mingw32-g++-posix || command -v x86_64-w64-mingw32-g++)
+"$mingw_gcc" -std=c99 -Wall -Wextra -Werror -I"$tree/include" "$root/tests/consumers/c/convert.c" \
+    -L"$tree/lib" -lorvane -o "$tree/bin/convert_dll.exe"
+# Read whole first: grep -q stopping early would fail the pipe under pipefail.
+convert_imports=$(x86_64-w64-mingw32-objdump -p "$tree/bin/convert_dll.exe")
+grep -q 'DLL Name: liborvane.dll' <<<"$convert_imports" || {
+    echo "convert_dll.exe does not load liborvane.dll" >&2
+    exit 1
+}
+"$mingw_gcc" -std=c99 -Wall -Wextra -Werror -DORVANE_STATIC -I"$tree/include" -c "$root/tests/consumers/c/convert.c" \
+    -o "$unpacked/convert.o"
+"$mingw_gxx" -static "$unpacked/convert.o" "$tree/lib/liborvane.a" -o "$unpacked/convert_static.exe"
+cp "$root/tests/consumers/images/quelm.txt" "$unpacked/in.txt"
+(
+    cd "$unpacked"
+    "$wine_loader" "$packaged" -if in.txt -ob cli.bin >/dev/null
+    "$wine_loader" "$packaged" -ib cli.bin -of cli.txt >/dev/null
+    for program in "$tree/bin/convert_dll.exe" "$unpacked/convert_static.exe"; do
+        rm -f lib.bin lib.txt
+        "$wine_loader" "$program" compile in.txt lib.bin >/dev/null
+        "$wine_loader" "$program" dump cli.bin lib.txt >/dev/null
+        cmp -s cli.bin lib.bin && cmp -s cli.txt lib.txt || {
+            echo "$(basename "$program") under Wine: the library's bytes differ from orvane.exe's" >&2
+            exit 1
+        }
+        echo "   $(basename "$program"): the bytes of orvane.exe, both ways"
+    done
+)
+rm -rf "$unpacked"
 echo "-- Windows step passed"

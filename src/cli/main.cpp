@@ -4,8 +4,17 @@
 #include "cli/driver.h"
 #include "io/cleanup.h"
 
+#if defined(_WIN32)
+#include <string>
+#include <vector>
+
+#include "io/host_name.h"
+#endif
+
+namespace {
+
 // The shell sees -1 as 255.
-int main(int argc, char** argv) {
+int run(int argc, const char* const* argv) {
 #if defined(SIGXFSZ)
     // A file-size limit then fails the write, which the run reports with its
     // own line and a clean exit, instead of ending the process mid-write.
@@ -20,3 +29,22 @@ int main(int argc, char** argv) {
     orvane::RunState state;
     return orvane::run_command(argc, argv, state, stdout, stderr);
 }
+
+}  // namespace
+
+#if defined(_WIN32)
+// The arguments as the host has them, in UTF-16, so that every name reaches the
+// program (the narrow ones are in the ANSI code page, which holds few
+// characters); the program keeps them as UTF-8.
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> utf8;
+    utf8.reserve(static_cast<std::size_t>(argc));
+    for (int k = 0; k < argc; ++k) utf8.push_back(orvane::utf8_name(argv[k]));
+    std::vector<const char*> args;
+    for (const std::string& arg : utf8) args.push_back(arg.c_str());
+    args.push_back(nullptr);
+    return run(argc, args.data());
+}
+#else
+int main(int argc, char** argv) { return run(argc, argv); }
+#endif

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "io/host_name.h"
+
 namespace orvane {
 namespace {
 
@@ -24,12 +26,17 @@ FileReason host_reason() { return {FileReason::Kind::host, errno}; }
 
 std::FILE* open_regular(const char* name, std::uint64_t& size, FileReason& reason) {
 #if defined(_WIN32)
-    std::FILE* stream = std::fopen(name, "rb");
+    std::wstring wide;
+    if (!wide_name(name, wide)) {
+        reason = {FileReason::Kind::host, ENOENT};  // no file has bytes that are no UTF-8 as its name
+        return nullptr;
+    }
+    std::FILE* stream = _wfopen(wide.c_str(), L"rb");
     if (stream == nullptr) {
         reason = host_reason();
         // The host refuses to open a directory as a file, and calls it a matter of access.
         std::error_code error;
-        if (reason.error_number == EACCES && std::filesystem::is_directory(std::filesystem::path(name), error)) {
+        if (reason.error_number == EACCES && std::filesystem::is_directory(host_path(name), error)) {
             reason.error_number = EISDIR;
         }
         return nullptr;
@@ -93,7 +100,7 @@ const char* reason_words(FileReason reason) {
 
 bool same_file(const char* a, const char* b) {
     std::error_code error;
-    return std::filesystem::equivalent(std::filesystem::path(a), std::filesystem::path(b), error);
+    return std::filesystem::equivalent(host_path(a), host_path(b), error);
 }
 
 }  // namespace orvane

@@ -22,6 +22,8 @@ namespace orvane {
 namespace {
 
 constexpr int kMaxLinks = 40;  // as many as the host follows before it calls it a loop
+// error_ while the name changed between its judgement and its opening.
+constexpr int kChangedMeanwhile = -3;
 
 // O_PATH: a directory we may search but not list is still ours to work in.
 #if defined(O_PATH)
@@ -179,10 +181,20 @@ bool no_new_file_here(int error) { return error == EACCES || error == EPERM || e
 // No fsync: the image is always made again from the text the user keeps, and
 // flushing to the disk would cost every run more than the whole conversion.
 bool Publication::open(const char* name) {
-    abandon();
-    error_ = 0;
-    way_ = Way::none;
-    return judge(name);
+    // A parallel run may put its new file at the name between the judgement
+    // and the opening; the name is then judged again, as it is now.
+    constexpr int kJudgements = 8;
+    for (int judgement = 1;; ++judgement) {
+        abandon();
+        error_ = 0;
+        way_ = Way::none;
+        if (judge(name)) return true;
+        if (error_ != kChangedMeanwhile) return false;
+        if (judgement == kJudgements) {
+            error_ = EAGAIN;
+            return false;
+        }
+    }
 }
 
 bool Publication::judge(const char* name) {
@@ -256,7 +268,13 @@ bool Publication::judge(const char* name) {
             return open_new();
         }
         way_ = Way::in_place;
-        return open_existing();
+        if (!open_existing()) return false;
+        // Its other name may have been only the passing one of a parallel
+        // run's rename: a file with one name now is replaced, not written in place.
+        struct stat opened {};
+        if (fstat(fd_, &opened) != 0) return fail(errno);
+        if (opened.st_nlink == 1) return fail(kChangedMeanwhile);
+        return true;
     }
 }
 
@@ -277,7 +295,7 @@ bool Publication::open_existing() {
     struct stat opened {};
     if (fstat(fd_, &opened) != 0) return fail(errno);
     // Something else was put at the name since it was judged.
-    if (opened.st_dev != old_device_ || opened.st_ino != old_inode_) return fail(EAGAIN);
+    if (opened.st_dev != old_device_ || opened.st_ino != old_inode_) return fail(kChangedMeanwhile);
     const int flags = fcntl(fd_, F_GETFL);
     if (flags == -1 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) == -1) return fail(errno);
     return true;

@@ -133,6 +133,14 @@ TEST(DocsExamples, Guide) {
     run_examples("docs/config-text.md", examples);
 }
 
+// The library's guide shows its example files exactly; they run against an
+// installed tree in DocsExamples.LibraryExamplesRun (tests/docs/library_examples.sh).
+TEST(DocsExamples, Library) {
+    const Examples examples = examples_of("docs/library.md");
+    EXPECT_EQ(examples.shown_files.size(), 3u) << "docs/library.md shows the C, CMake and Python examples";
+    run_examples("docs/library.md", examples);
+}
+
 // The reading of the format itself: what is taken as a command, as its output,
 // as a directive, and what is refused.
 TEST(DocsExamples, FormatIsReadAsDocumented) {

@@ -15,6 +15,8 @@
 #include <set>
 #include <sstream>
 
+#include "e2e/library_rows.h"
+
 namespace fs = std::filesystem;
 
 namespace orvane::e2e {
@@ -317,11 +319,12 @@ void run_case(const Case& c) {
         fs::permissions(dir, static_cast<fs::perms>(c.directory_mode != 0 ? c.directory_mode : 0777));
     }
 
-    std::string command = command_in(dir);
+    const fs::path run_dir = c.run_in.empty() ? dir : dir / c.run_in;
+    std::string command = command_in(run_dir);
     if (c.run_as != 0) {
         // setpriv drops to the spare user after the shell has opened the redirections.
         const std::string id = std::to_string(c.run_as);
-        command = "cd " + shell_quote(dir.string()) + " && exec setpriv --reuid=" + id + " --regid=" + id +
+        command = "cd " + shell_quote(run_dir.string()) + " && exec setpriv --reuid=" + id + " --regid=" + id +
                   " --clear-groups sh -c " + shell_quote(command + " \"$@\"") + " sh";
     }
     if (c.without_proc) {
@@ -378,6 +381,8 @@ void run_case(const Case& c) {
     } else {
         EXPECT_EQ(visible(actual_stderr), "") << "stderr of: " << command;
     }
+
+    check_row_through_library(c, explain_mode() ? actual_stderr : std::string());
 
     std::map<std::string, std::string> expected;
     std::set<std::string> with_mode;

@@ -85,6 +85,9 @@ struct Case {
     // The command runs where /proc is not mounted (a mount namespace of its own;
     // as root only, the row is skipped otherwise).
     bool without_proc = false;
+    // The directory entry of `before` that the command runs in; empty: the
+    // scratch directory itself. Entries are named from the scratch directory either way.
+    std::string run_in{};
 };
 
 // Runs the case and reports every difference as a test failure.

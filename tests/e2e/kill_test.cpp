@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -85,6 +86,10 @@ pid_t start(const std::string& program, const fs::path& dir, const std::vector<s
         dup2(null, 0);
         dup2(null, 1);
         dup2(null, 2);
+        // A run started in the background may inherit SIGINT ignored, and the
+        // command rightly keeps an ignored signal ignored; a person at a
+        // terminal has it at its default, which is what is played here.
+        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal_number, SIG_DFL);
         execv(program.c_str(), argv.data());
         _exit(97);
     }

@@ -394,7 +394,8 @@ TEST_F(PublishTest, ASignalRemovesTheNamedNewFilesFirst) {
         std::fflush(nullptr);
         const pid_t child = fork();
         if (child == 0) {
-            if (ignored) std::signal(signal_number, SIG_IGN);
+            // Set either way: the test itself may have been started with it ignored.
+            std::signal(signal_number, ignored ? SIG_IGN : SIG_DFL);
             remove_new_files_on_signals();
             const int directory = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
             note_new_file(directory, name.c_str());

@@ -1,0 +1,148 @@
+/* orvane.h: the orvane converter as a C library.
+ *
+ * Converts, both ways and in memory, between an autoload image (shift bytes, a
+ * 32-bit header ID, 8-byte entries of two little-endian words, the end marker
+ * 0xFFFFFFFF) and the config text people edit ({0x00000010,[0x12345678]}, ...;).
+ * The bytes are exactly those the orvane command writes: orvane_compile gives the
+ * image of "-if TEXT -ob IMAGE", orvane_dump the text of "-ib IMAGE -of TEXT".
+ *
+ * C99 and C++; this header needs no other header of the library.
+ *
+ * What every call promises:
+ * - It never prints, never exits, never opens, creates or removes a file, and
+ *   keeps no state between calls: there is no global to set up or tear down, and
+ *   any number of threads may call any function at the same time.
+ * - No exception leaves it (the library is C++ inside); an allocation that fails is
+ *   ORVANE_NO_MEMORY.
+ * - The caller owns every buffer it passes in, and the library reads it only
+ *   during the call. A buffer the library gives out (an orvane_bytes) belongs to
+ *   the caller from then on and is released with orvane_bytes_free.
+ *
+ * Link: -lorvane (pkg-config orvane), or in CMake find_package(orvane CONFIG)
+ * and target_link_libraries(... orvane::orvane). A program that links the static
+ * library on Windows defines ORVANE_STATIC before including this header (the
+ * CMake target orvane::orvane_static and pkg-config --static do it).
+ */
+#ifndef ORVANE_H
+#define ORVANE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32) && !defined(ORVANE_STATIC)
+#if defined(ORVANE_BUILDING)
+#define ORVANE_API __declspec(dllexport)
+#else
+#define ORVANE_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__) || defined(__clang__)
+#define ORVANE_API __attribute__((visibility("default")))
+#else
+#define ORVANE_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The settings of one conversion, as the command's options give them.
+ * header_id    -chd: written after the shift bytes by orvane_compile, and
+ *              expected as the first word by orvane_dump when shift_count is 0.
+ * shift_count  -off: the number of shift bytes before the header ID. At most
+ *              65535 for orvane_compile; orvane_dump takes any count and then
+ *              checks no header.
+ * fill         -fdb: the byte every shift byte holds (orvane_compile only). */
+typedef struct orvane_settings { uint32_t header_id; uint32_t shift_count; uint8_t fill; } orvane_settings;
+
+/* Sets the command's defaults: header ID 0xA5A5A5A5, no shift bytes, fill 0xFF.
+ * `s` must not be NULL. */
+ORVANE_API void orvane_settings_init(orvane_settings *s);            /* 0xA5A5A5A5, 0, 0xFF */
+
+/* Bytes the library made. `data` is NULL when `size` is 0; otherwise it points
+ * to `size` bytes that the caller owns until it gives them to orvane_bytes_free.
+ * The bytes are not zero-terminated. */
+typedef struct orvane_bytes { uint8_t *data; size_t size; } orvane_bytes;
+
+/* Releases the bytes and sets `b` to { NULL, 0 }, so a second call does nothing.
+ * `b` NULL does nothing. Never free() the data yourself: the library may use
+ * another heap than the caller (a DLL on Windows). */
+ORVANE_API void orvane_bytes_free(orvane_bytes *b);
+
+/* How serious a diagnostic is: ORVANE_ERROR is a reason of a refusal;
+ * ORVANE_WARNING is told and changes nothing (the bytes are still given);
+ * ORVANE_NOTE adds a place or a detail to the diagnostic before it. */
+typedef enum orvane_severity { ORVANE_ERROR, ORVANE_WARNING, ORVANE_NOTE } orvane_severity;
+
+/* One diagnostic: what the command explains on standard error with -explain,
+ * as a value.
+ * For a config text: `line` and `column` are 1-based, the column counts bytes
+ * (CR LF counts as one line end, so the column is that of the text as an editor
+ * shows it), and `offset` is the byte of the text as it was given, before any
+ * CR LF is collapsed. A place at the end of the text is just past its last
+ * character.
+ * For an image: `line` and `column` are 0 and `offset` is the byte of the image
+ * the diagnostic is about.
+ * `trace` is the number of the syntax check whose diagnostic trace the command
+ * prints for this finding (0 to 16), or -1 when there is none.
+ * `message` is one line of English, zero-terminated, without a line end; it and
+ * the struct are valid only during the call of the callback: copy what you keep. */
+typedef struct orvane_diagnostic {
+    orvane_severity severity; size_t line, column;  /* 1-based; column in bytes */
+    size_t offset;                                   /* into the bytes given */
+    int trace;                                       /* the trace number, or -1 */
+    const char *message;                             /* valid during the call */
+} orvane_diagnostic;
+
+/* Called once per diagnostic, in the order the command explains them, on the
+ * thread that called the conversion and before it returns. `context` is the
+ * pointer given to the conversion. The callback must not call back into the
+ * same conversion's data; it may call the library for other work. */
+typedef void (*orvane_diagnostic_fn)(void *context, const orvane_diagnostic *d);
+
+/* What a conversion gives.
+ * ORVANE_OK            the output holds the bytes.
+ * ORVANE_REFUSED       the input was refused (a config text with a syntax error
+ *                      or a value that is no number, an entry without field 1,
+ *                      an image whose header ID does not match); the
+ *                      diagnostics tell why. The output is { NULL, 0 }.
+ * ORVANE_TOO_LARGE     the input is over 20480 bytes, the command's limit.
+ * ORVANE_BAD_ARGUMENT  a required pointer is NULL, or orvane_compile was given a
+ *                      shift count over 65535.
+ * ORVANE_NO_MEMORY     an allocation failed.
+ * On every status but ORVANE_OK the output is { NULL, 0 }. */
+typedef enum orvane_status { ORVANE_OK, ORVANE_REFUSED, ORVANE_TOO_LARGE, ORVANE_BAD_ARGUMENT,
+                             ORVANE_NO_MEMORY } orvane_status;
+
+/* Config text to autoload image.
+ * s        the settings; not NULL.
+ * text     the bytes of a config text file as stored, `size` of them: read as
+ *          the command reads its -if input (CR LF is a line end, the first 0x1A
+ *          ends the text, '#' comments are blanked). NULL only with size 0,
+ *          which is the empty text.
+ * image    receives the image: exactly the bytes the command writes to its -ob
+ *          output. Not NULL; whatever it held before is overwritten, not freed.
+ * fn       receives the diagnostics, or NULL for none (the conversion is then
+ *          also a little faster).
+ * context  handed to `fn` as it is. */
+ORVANE_API orvane_status orvane_compile(const orvane_settings *s, const void *text, size_t size,
+                                        orvane_bytes *image, orvane_diagnostic_fn fn, void *context);
+
+/* Autoload image to config text.
+ * s        the settings (fill is not used); not NULL.
+ * image    the bytes of an autoload image, `size` of them; NULL only with
+ *          size 0.
+ * text     receives the config text: exactly the bytes the command writes to its
+ *          -of output (CR LF line ends). Not NULL; overwritten, not freed.
+ * fn, context  as for orvane_compile. */
+ORVANE_API orvane_status orvane_dump(const orvane_settings *s, const void *image, size_t size,
+                                     orvane_bytes *text, orvane_diagnostic_fn fn, void *context);
+
+/* The library's version, the text the command's banner prints ("0.0.0.0001");
+ * a static string, never NULL. */
+ORVANE_API const char *orvane_version(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ORVANE_H */
