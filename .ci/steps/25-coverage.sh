@@ -56,6 +56,16 @@ objects=$(find "$build/src" -name '*.gcno' -not -path '*/orvane_library_*' | sor
 echo "functions of src/ that no run of the command reaches:"
 sed 's/^/  /' "$report"
 listed=$(grep -v '^#' "$allowed" | sed '/^$/d' | LC_ALL=C sort)
+# The list is made on a processor with AVX2, where the SSE2 bodies are the ones
+# no run reaches; on one without it the AVX2 bodies are, so the vector bodies
+# are left out on both sides there.
+if ! grep -qw avx2 /proc/cpuinfo; then
+    echo "no AVX2 here: the vector bodies are not compared"
+    bodies='(_sse2|_avx2)\(|_vector\.cpp: '
+    grep -Ev "$bodies" "$report" >"$report.scalar" || true
+    mv "$report.scalar" "$report"
+    listed=$(echo "$listed" | grep -Ev "$bodies" || true)
+fi
 new=$(LC_ALL=C comm -23 "$report" <(echo "$listed"))
 stale=$(LC_ALL=C comm -13 "$report" <(echo "$listed"))
 if [[ -n $new ]]; then

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -86,21 +87,39 @@ pid_t start(const std::string& program, const fs::path& dir, const std::vector<s
         dup2(null, 0);
         dup2(null, 1);
         dup2(null, 2);
-        // A run started in the background may inherit SIGINT ignored, and the
-        // command rightly keeps an ignored signal ignored; a person at a
-        // terminal has it at its default, which is what is played here.
-        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal_number, SIG_DFL);
         execv(program.c_str(), argv.data());
         _exit(97);
     }
     return child;
 }
 
+// The signals a run is killed by, at their default action while it lives.
+class SignalsAtDefault {
+public:
+    SignalsAtDefault() {
+        for (std::size_t k = 0; k < kSignals.size(); ++k) old_[k] = std::signal(kSignals[k], SIG_DFL);
+    }
+    ~SignalsAtDefault() {
+        for (std::size_t k = 0; k < kSignals.size(); ++k) std::signal(kSignals[k], old_[k]);
+    }
+    SignalsAtDefault(const SignalsAtDefault&) = delete;
+    SignalsAtDefault& operator=(const SignalsAtDefault&) = delete;
+
+private:
+    static constexpr std::array<int, 4> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    std::array<void (*)(int), 4> old_{};
+};
+
 TEST(Publish, KilledRunsLeaveOldOrNewFilesAndNothingElse) {
     if (std::getenv("ORVANE_E2E_COMMAND") != nullptr || env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) {
         GTEST_SKIP() << "signals to the command itself, not to a wrapper";
     }
     if (explain_mode()) GTEST_SKIP() << "explanations change nothing here; the plain run covers it";
+    // A test started in the background may have SIGINT ignored, which its
+    // children would inherit, and the command rightly keeps an ignored signal
+    // ignored; a person at a terminal has them at their default, as played here.
+    // Set here, not in the child: a kill between fork and exec must count too.
+    const SignalsAtDefault defaults;
     const std::string program = std::string(ORVANE_BINARY_DIR) + "/orvane";
     const Table compile = table(731);  // a text of 20468 bytes
     const Table dump = table(2559);    // an image of 20480 bytes, a dump of 71680
@@ -136,11 +155,19 @@ TEST(Publish, KilledRunsLeaveOldOrNewFilesAndNothingElse) {
             int killed = 0;
             int finished = 0;
             int leftovers = 0;
+            // On a loaded machine a sleep overshoots, and kills that come after
+            // the run prove nothing: the window narrows while most runs finish first.
+            std::chrono::nanoseconds window = span;
+            int finished_lately = 0;
             for (int run = 0; run < kRuns; ++run) {
+                if (run % 20 == 0) {
+                    if (finished_lately > 10) window /= 2;
+                    finished_lately = 0;
+                }
                 reset();
                 const pid_t child = start(program, dir, direction.args);
                 std::this_thread::sleep_for(
-                    std::chrono::nanoseconds(std::uniform_int_distribution<long long>(0, span.count())(random)));
+                    std::chrono::nanoseconds(std::uniform_int_distribution<long long>(0, window.count())(random)));
                 kill(child, signal_number);
                 int status = 0;
                 waitpid(child, &status, 0);
@@ -148,6 +175,7 @@ TEST(Publish, KilledRunsLeaveOldOrNewFilesAndNothingElse) {
                     ++killed;
                 } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
                     ++finished;
+                    ++finished_lately;
                 } else {
                     ADD_FAILURE() << "run " << run << " ended with status " << status;
                 }
