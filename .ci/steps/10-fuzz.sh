@@ -12,14 +12,8 @@ root=$PWD
 seconds=${FUZZ_SECONDS:-60}
 build=${ORVANE_FUZZ_BUILD:-build-fuzz-ci}
 
-missing=()
-for pkg in cmake ninja-build clang libclang-rt-dev; do
-    dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-done
-if ((${#missing[@]})); then
-    apt-get update -q
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
-fi
+source .ci/packages.sh
+need_packages cmake ninja-build clang libclang-rt-dev
 
 rm -rf "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

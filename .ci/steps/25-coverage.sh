@@ -14,14 +14,8 @@ root=$PWD
 build=${ORVANE_COVERAGE_BUILD:-build-coverage}
 allowed=$root/.ci/coverage-unreached.txt
 
-missing=()
-for pkg in cmake g++ ninja-build libgtest-dev jq; do
-    dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-done
-if ((${#missing[@]})); then
-    apt-get update -q
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
-fi
+source .ci/packages.sh
+need_packages cmake g++ ninja-build libgtest-dev jq
 
 rm -rf "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_STATIC=OFF -DCMAKE_CXX_FLAGS=--coverage

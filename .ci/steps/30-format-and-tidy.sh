@@ -12,14 +12,8 @@ clang_major=14
 clang_format=clang-format-$clang_major
 clang_tidy=clang-tidy-$clang_major
 
-missing=()
-for pkg in "$clang_format" "$clang_tidy" cmake g++ ninja-build; do
-    dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-done
-if ((${#missing[@]})); then
-    apt-get update -q
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
-fi
+source .ci/packages.sh
+need_packages "$clang_format" "$clang_tidy" cmake g++ ninja-build
 
 echo "-- $clang_format $("$clang_format" --version | grep -oE '[0-9]+\.[0-9.]+' | head -1)"
 dirs=()

@@ -12,14 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 
-missing=()
-for pkg in cmake g++ make ninja-build man-db dpkg-dev lintian pkgconf file; do
-    dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-done
-if ((${#missing[@]})); then
-    apt-get update -q
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
-fi
+source .ci/packages.sh
+need_packages cmake g++ make ninja-build man-db dpkg-dev lintian pkgconf file
 
 build=build-packaging
 work=$(mktemp -d)

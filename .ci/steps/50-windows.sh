@@ -12,15 +12,9 @@ root=$PWD
 host_build=${ORVANE_HOST_BUILD:-build}
 win_build=${ORVANE_WIN_BUILD:-build-win}
 
-missing=()
+source .ci/packages.sh
 # groff-base renders the manual as text for the Windows .zip.
-for pkg in cmake g++ libgtest-dev g++-mingw-w64-x86-64-posix wine64 groff-base; do
-    dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-done
-if ((${#missing[@]})); then
-    apt-get update -q
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
-fi
+need_packages cmake g++ libgtest-dev g++-mingw-w64-x86-64-posix wine64 groff-base
 
 jobs=$(nproc)
 wine_loader=/usr/lib/wine/wine64

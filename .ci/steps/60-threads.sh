@@ -7,14 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${ORVANE_TSAN_BUILD:-build-tsan}
 
-missing=()
-for pkg in cmake g++ ninja-build libgtest-dev; do
-    dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-done
-if ((${#missing[@]})); then
-    apt-get update -q
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
-fi
+source .ci/packages.sh
+need_packages cmake g++ ninja-build libgtest-dev
 
 rm -rf "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_STATIC=OFF \

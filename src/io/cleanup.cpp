@@ -6,15 +6,9 @@
 #include <cstring>
 #include <cwchar>
 
-#if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
+#include "io/windows_api.h"
+
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <unistd.h>
 #endif

@@ -10,19 +10,13 @@
 #include <random>
 #include <string>
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
-#include <windows.h>
 
 #include "io/cleanup.h"
 #include "io/host_name.h"
+#include "io/windows_api.h"
 
 namespace orvane {
 namespace {

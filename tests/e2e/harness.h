@@ -29,6 +29,7 @@
 // its standard error gets exactly that, in either mode.
 
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -101,6 +102,10 @@ std::string fresh_scratch_dir(const std::string& name);
 bool env_is_one(const char* name);
 // One shell word holding `text` as it is.
 std::string shell_quote(const std::string& text);
+// A file's bytes (empty when it cannot be read), and a file made to hold `bytes`,
+// for tests that set up and look at their directories themselves.
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& bytes);
 
 // True when the rows run with "-explain" added (ORVANE_E2E_EXPLAIN).
 bool explain_mode();

@@ -33,17 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void write(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // A config text of `count` dump lines, its image and the dump of that image.
 struct Table {
     std::string text;
@@ -134,9 +123,9 @@ TEST(Publish, KilledRunsLeaveOldOrNewFilesAndNothingElse) {
     std::mt19937 random(20261221);
     for (const Direction& direction : directions) {
         const fs::path dir = fresh_scratch_dir(direction.label);
-        for (const auto& [name, bytes] : direction.inputs) write(dir / name, bytes);
+        for (const auto& [name, bytes] : direction.inputs) write_file(dir / name, bytes);
         const auto reset = [&] {
-            for (const auto& [name, bytes] : direction.outputs) write(dir / name, bytes.first);
+            for (const auto& [name, bytes] : direction.outputs) write_file(dir / name, bytes.first);
         };
         // How long a whole run takes here (the fastest of a few: a kill takes a
         // moment to arrive), so that the kills fall all over it.
@@ -182,7 +171,7 @@ TEST(Publish, KilledRunsLeaveOldOrNewFilesAndNothingElse) {
                 for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
                     const std::string name = entry.path().filename().string();
                     if (direction.inputs.count(name) != 0) continue;
-                    const std::string bytes = slurp(entry.path());
+                    const std::string bytes = read_file(entry.path());
                     const auto output = direction.outputs.find(name);
                     if (output != direction.outputs.end()) {
                         EXPECT_TRUE(bytes == output->second.first || bytes == output->second.second)

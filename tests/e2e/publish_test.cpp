@@ -201,17 +201,6 @@ TEST(Publish, AFileSizeLimitKeepsEveryOldFileWhole) {
     for (const Case& c : cases) run_case(c);
 }
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void write(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // Two compilations and two dumps at once in one directory, round after round,
 // as a parallel build runs them: every output is its own input's translation,
 // tmp.1st is always one whole image, and every run succeeds.
@@ -222,10 +211,10 @@ TEST(Publish, ParallelRunsInOneDirectory) {
     const Table a = table(700, 0x1000);
     const Table b = table(700, 0x7000);
     const fs::path dir = fresh_scratch_dir("parallel");
-    write(dir / "a.txt", a.text);
-    write(dir / "b.txt", b.text);
-    write(dir / "a.img", a.image);
-    write(dir / "b.img", b.image);
+    write_file(dir / "a.txt", a.text);
+    write_file(dir / "b.txt", b.text);
+    write_file(dir / "a.img", a.image);
+    write_file(dir / "b.img", b.image);
     const std::set<std::string> inputs = {"a.txt", "b.txt", "a.img", "b.img"};
     const std::vector<std::vector<std::string>> runs = {
         {"-if", "a.txt", "-ob", "a.bin"},
@@ -245,13 +234,13 @@ TEST(Publish, ParallelRunsInOneDirectory) {
     for (int round = 0; round < rounds; ++round) {
         ASSERT_EQ(std::system(script.c_str()), 0) << script;
         for (std::size_t k = 0; k < runs.size(); ++k) {
-            if (slurp(dir / ("status" + std::to_string(k))) != "0\n") ++failed_runs;
+            if (read_file(dir / ("status" + std::to_string(k))) != "0\n") ++failed_runs;
         }
-        if (slurp(dir / "a.bin") != a.image) ++wrong_outputs;
-        if (slurp(dir / "b.bin") != b.image) ++wrong_outputs;
-        if (slurp(dir / "a.dump") != a.dump) ++wrong_outputs;
-        if (slurp(dir / "b.dump") != b.dump) ++wrong_outputs;
-        const std::string temp = slurp(dir / "tmp.1st");
+        if (read_file(dir / "a.bin") != a.image) ++wrong_outputs;
+        if (read_file(dir / "b.bin") != b.image) ++wrong_outputs;
+        if (read_file(dir / "a.dump") != a.dump) ++wrong_outputs;
+        if (read_file(dir / "b.dump") != b.dump) ++wrong_outputs;
+        const std::string temp = read_file(dir / "tmp.1st");
         if (temp != a.image && temp != b.image) ++wrong_outputs;
         for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
             const std::string name = entry.path().filename().string();
@@ -499,7 +488,7 @@ ShellRun run_script(const fs::path& dir, const std::string& script) {
                                 " && { " + script + "; } >" + shell_quote(out);
     const int raw = std::system(("sh -c " + shell_quote(command)).c_str());
     ShellRun run;
-    run.out = slurp(out);
+    run.out = read_file(out);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
 }
@@ -514,19 +503,19 @@ TEST(Publish, StandardOutputAsAPipeAnAppendedLogAndAnOpenDescriptor) {
     if (env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) GTEST_SKIP() << "the run's descriptors by name are Linux's";
     const Table full = table(2559, 0x100);
     const fs::path dir = fresh_scratch_dir("descriptors");
-    write(dir / "a.bin", full.image);
+    write_file(dir / "a.bin", full.image);
     const std::string console = banner() + size_line(full.image.size());
 
     // A pipe cannot be opened by name again, only written through.
     ShellRun run = run_script(dir, "{ ORVANE -ib a.bin -of /dev/stdout; echo \"status $?\" >status.txt; } | cat");
     EXPECT_TRUE(run.out == console + full.dump + kOkay) << run.out.size() << " bytes through the pipe";
-    EXPECT_EQ(slurp(dir / "status.txt"), "status 0\n");
+    EXPECT_EQ(read_file(dir / "status.txt"), "status 0\n");
 
     // Appended, the earlier lines stay, and no file replaces the log.
-    write(dir / "log.txt", "earlier line\n");
+    write_file(dir / "log.txt", "earlier line\n");
     run = run_script(dir, "ORVANE -ib a.bin -of /dev/stdout >>log.txt; echo \"status $?\"");
     EXPECT_EQ(run.out, "status 0\n");
-    const std::string log = slurp(dir / "log.txt");
+    const std::string log = read_file(dir / "log.txt");
     EXPECT_TRUE(log == "earlier line\n" + console + full.dump + kOkay) << log.substr(0, 80) << "... " << log.size();
 
     // A descriptor on a file that no longer has a name: the bytes go to it, and
@@ -545,12 +534,12 @@ TEST(Publish, AReaderThatClosesEarly) {
     if (env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) GTEST_SKIP() << "needs a FIFO";
     const Table full = table(2559, 0x100);  // a dump larger than a pipe holds
     const fs::path dir = fresh_scratch_dir("early-close");
-    write(dir / "a.bin", full.image);
+    write_file(dir / "a.bin", full.image);
     const ShellRun run = run_script(dir,
                                     "mkfifo p && exec 3<>p && { head -c 1 <&3 >/dev/null & } && exec 3<&- && "
                                     "ORVANE -ib a.bin -of p -explain 2>err.txt; echo \"status $?\"; wait");
     EXPECT_EQ(run.out, banner() + size_line(full.image.size()) + "The p file can't write.\nstatus 255\n");
-    EXPECT_EQ(slurp(dir / "err.txt"), "p: error: the file can't be written: Broken pipe\n");
+    EXPECT_EQ(read_file(dir / "err.txt"), "p: error: the file can't be written: Broken pipe\n");
     if (!testing::Test::HasFailure()) fs::remove_all(dir);
 }
 
@@ -559,14 +548,14 @@ TEST(Publish, AFullDiskUnderAFileWithTwoNames) {
     if (geteuid() != 0 || env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) GTEST_SKIP() << "mounting a tmpfs needs root";
     const Table full = table(2559, 0x100);
     const fs::path dir = fresh_scratch_dir("full-disk");
-    write(dir / "a.bin", full.image);
+    write_file(dir / "a.bin", full.image);
     fs::create_directories(dir / "disk");
     if (mount("tmpfs", (dir / "disk").c_str(), "tmpfs", 0, "size=32k") != 0) GTEST_SKIP() << "no tmpfs here";
-    write(dir / "disk/out.txt", "OLD");
+    write_file(dir / "disk/out.txt", "OLD");
     fs::create_hard_link(dir / "disk/out.txt", dir / "disk/other.txt");
     const ShellRun run = run_script(dir, "ORVANE -ib a.bin -of disk/out.txt; echo \"status $?\"");
     EXPECT_EQ(run.out, banner() + size_line(full.image.size()) + "The disk/out.txt file can't write.\nstatus 255\n");
-    EXPECT_EQ(slurp(dir / "disk/out.txt"), "OLD");
+    EXPECT_EQ(read_file(dir / "disk/out.txt"), "OLD");
     EXPECT_EQ(fs::hard_link_count(dir / "disk/other.txt"), 2u);
     EXPECT_EQ(names_in(dir / "disk"), (std::set<std::string>{"other.txt", "out.txt"}));
     umount2((dir / "disk").c_str(), MNT_DETACH);
@@ -578,7 +567,7 @@ TEST(Publish, AFullDiskUnderAFileWithTwoNames) {
 TEST(Publish, APathNearTheLongestTheHostTakes) {
     if (env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) GTEST_SKIP() << "the limit is Linux's";
     const fs::path dir = fresh_scratch_dir("long-path");
-    write(dir / "a.bin", kImage);
+    write_file(dir / "a.bin", kImage);
     const std::string segment(250, 'd');
     std::string directory = ".";
     while (directory.size() + 1 + segment.size() <= 4060) directory.append(1, '/').append(segment);
