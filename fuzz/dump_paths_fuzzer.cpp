@@ -18,8 +18,6 @@ namespace {
 using namespace orvane;
 using namespace orvane::fuzz;
 
-constexpr std::uint32_t kFarCounts[] = {20476, 20480, 65535, 65536, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFC, 0xFFFFFFFF};
-
 Bytes dump(ImageView image, std::uint32_t offset, DumpPaths paths) {
     Bytes text(dump_capacity(image, offset));
     text.resize(dump_into(image, offset, text.data(), paths));
@@ -37,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bytes image(data + 1, data + 1 + length);
     const ImageView view{image.data(), image.size()};
 
-    const std::uint32_t offset = (control & 0x40) != 0 ? kFarCounts[control & 7] : control & 0x3Fu;
+    const std::uint32_t offset = dump_shift_from(control);
     // Every entry one byte on as well: the vectors meet the data at every alignment.
     for (const std::uint32_t shift : {offset, offset + 1}) {
         const Bytes scalar = dump(view, shift, DumpPaths::scalar);

@@ -16,9 +16,6 @@ namespace {
 using namespace orvane;
 using namespace orvane::fuzz;
 
-// Counts at and around the ends of what the reader and the writer handle.
-constexpr std::uint32_t kFarCounts[] = {20476, 20480, 65535, 65536, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFC, 0xFFFFFFFF};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -28,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (length > kLoadLimit) length = kLoadLimit;  // loading refuses larger files
     const Bytes image(data + 1, data + 1 + length);
 
-    const std::uint32_t offset = (control & 0x40) != 0 ? kFarCounts[control & 7] : control & 0x3Fu;
+    const std::uint32_t offset = dump_shift_from(control);
     const ImageView view{image.data(), image.size()};
     const std::uint32_t header_ID =
         (control & 0x80) != 0 ? kDefaultHeaderId : read_le32_padded(image.data(), image.size());

@@ -34,6 +34,14 @@ inline ImageSettings settings_from(std::uint8_t control) {
     return settings;
 }
 
+// The shift count a dump target reads an image with, from its control byte:
+// a near one (the low six bits), or one at and around the ends of what the
+// reader and the writer handle.
+inline std::uint32_t dump_shift_from(std::uint8_t control) {
+    constexpr std::uint32_t kFarCounts[] = {20476, 20480, 65535, 65536, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFC, 0xFFFFFFFF};
+    return (control & 0x40) != 0 ? kFarCounts[control & 7] : control & 0x3Fu;
+}
+
 struct CompiledText {
     bool accepted;
     Bytes image;

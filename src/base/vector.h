@@ -44,7 +44,8 @@ struct CpuidRegisters {
 inline CpuidRegisters cpuid(unsigned leaf, unsigned subleaf = 0) {
     CpuidRegisters r;
 #if defined(__GNUC__)
-    if (leaf > __get_cpuid_max(leaf & 0x80000000u, nullptr)) return r;
+    // GCC's header gives the highest leaf unsigned, clang's as an int.
+    if (leaf > static_cast<unsigned>(__get_cpuid_max(leaf & 0x80000000u, nullptr))) return r;
     __cpuid_count(leaf, subleaf, r.eax, r.ebx, r.ecx, r.edx);
 #else
     int registers[4] = {};
