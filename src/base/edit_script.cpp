@@ -3,17 +3,21 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <utility>
 
 namespace orvane {
 namespace {
 
-using Values = std::span<const std::uint64_t>;
+using Values = Records;
 
 // Diagonal k holds the points (x, y) with x - y = k: x values of `a` and y of
 // `b` behind. A position is an int: both sides are far below 2^31 values.
 constexpr int kUnreached = std::numeric_limits<int>::max();
+// The same in a level's slots; one less is what a removal before an unreached
+// point gives, which is no reach either.
+constexpr auto kUnreachedSlot = static_cast<std::uint32_t>(kUnreached);
 
 // The search, from the end (n, m) toward (0, 0): for edits d = 0, 1, ... the
 // least x on each diagonal from which the end is d edits away. Every point of a
@@ -47,7 +51,7 @@ private:
         if (d < 0 || d >= static_cast<int>(levels_.size())) return kUnreached;
         const Level& level = levels_[static_cast<std::size_t>(d)];
         if (k < level.low || k > level.high || ((k - level.low) & 1) != 0) return kUnreached;
-        return reach_[level.first + static_cast<std::size_t>((k - level.low) / 2)];
+        return static_cast<int>(reach_[level.first + static_cast<std::size_t>((k - level.low) / 2)]);
     }
 
     // Gives true when (0, 0) is d edits from the end.
@@ -58,27 +62,51 @@ private:
         int high = std::min({delta_ + d, n_, band_ - d});
         if (((low - delta_ - d) & 1) != 0) ++low;
         if (((high - delta_ - d) & 1) != 0) --high;
-        levels_.push_back({low, high, reach_.size()});
+        // Each level is kept between two unreached slots: the diagonals of one
+        // level lie at most one beyond those of the level before, so k - 1 and
+        // k + 1 always fall on a slot of the level before.
+        const std::size_t first = reach_.size() + 1;
+        const auto count = static_cast<std::size_t>(low <= high ? (high - low) / 2 + 1 : 0);
+        reach_.resize(first + count + 1, kUnreachedSlot);
+        levels_.push_back({low, high, first});
+        if (count == 0) return false;
+        std::uint32_t* out = reach_.data() + first;
+        if (d == 0) {
+            *out = snake(static_cast<std::uint32_t>(n_), delta_);
+            return *out == 0 && delta_ == 0;
+        }
+        const Level& before = levels_[static_cast<std::size_t>(d - 1)];
+        if (before.low > before.high) return false;
+        // The slot of diagonal k - 1 in the level before; k + 1 is the next.
+        const std::uint32_t* left = reach_.data() + before.first + (low - 1 - before.low) / 2;
         bool reached = false;
-        for (int k = low; k <= high; k += 2) {
-            int x = d == 0 ? n_ : kUnreached;
-            // One removal before a point of diagonal k + 1, or one addition
-            // before a point of diagonal k - 1.
-            const int after_removal = at(d - 1, k + 1);
-            if (after_removal != kUnreached && after_removal >= 1) x = after_removal - 1;
-            const int after_addition = at(d - 1, k - 1);
-            if (after_addition != kUnreached && after_addition >= k) x = std::min(x, after_addition);
-            if (x != kUnreached) {
-                int y = x - k;
-                while (x > 0 && y > 0 && a_[static_cast<std::size_t>(x - 1)] == b_[static_cast<std::size_t>(y - 1)]) {
-                    --x;
-                    --y;
-                }
-                reached = reached || (x == 0 && y == 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            const int k = low + 2 * static_cast<int>(i);
+            // One removal before a point of diagonal k + 1 (none from x = 0),
+            // or one addition before a point of diagonal k - 1 (none from y = 0).
+            const std::uint32_t after_removal = left[i + 1] - 1;  // wraps past any reach from 0
+            const std::uint32_t after_addition =
+                left[i] != kUnreachedSlot && static_cast<int>(left[i]) >= k ? left[i] : kUnreachedSlot;
+            const std::uint32_t x = std::min(after_removal, after_addition);
+            if (x >= kUnreachedSlot - 1) {
+                out[i] = kUnreachedSlot;
+                continue;
             }
-            reach_.push_back(x);
+            out[i] = snake(x, k);
+            reached = reached || (out[i] == 0 && k == 0);
         }
         return reached;
+    }
+
+    // From (x, x - k) back over equal values.
+    std::uint32_t snake(std::uint32_t x, int k) const {
+        std::size_t i = x;
+        std::size_t j = static_cast<std::size_t>(static_cast<int>(x) - k);
+        while (i > 0 && j > 0 && a_[i - 1] == b_[j - 1]) {
+            --i;
+            --j;
+        }
+        return static_cast<std::uint32_t>(i);
     }
 
     Values a_;
@@ -88,7 +116,7 @@ private:
     int delta_;
     int band_;
     std::vector<Level> levels_;
-    std::vector<int> reach_;
+    std::vector<std::uint32_t> reach_;
 };
 
 // The walk from (0, 0): `removal_keeps_least(x, y, left)` says whether removing
@@ -142,7 +170,8 @@ int search_limit(std::size_t n, std::size_t m) {
 class SuffixBits {
 public:
     SuffixBits(Values a, Values b) : a_(a), b_(b), words_((b.size() + 63) / 64), rows_((a.size() + 1) * words_, ~0ULL) {
-        std::vector<std::uint64_t> sorted(b.begin(), b.end());
+        std::vector<std::uint64_t> sorted(b.size());
+        for (std::size_t j = 0; j < b.size(); ++j) sorted[j] = b[j];
         std::sort(sorted.begin(), sorted.end());
         sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
         values_ = std::move(sorted);
@@ -231,19 +260,27 @@ bool middle_by_search(Values a, Values b, int limit, std::vector<Edit>& script) 
 
 }  // namespace
 
-std::vector<Edit> edit_script(Values before, Values after, ScriptWay way) {
+std::vector<Edit> edit_script(Records before, Records after, ScriptWay way) {
     std::vector<Edit> script;
     script.reserve(before.size() + after.size());
+    // Whole blocks first: a review's sides are mostly the same.
+    constexpr std::size_t kBlock = 32;
+    const std::size_t shorter = std::min(before.size(), after.size());
     std::size_t start = 0;
-    while (start < before.size() && start < after.size() && before[start] == after[start]) ++start;
+    while (start + kBlock <= shorter &&
+           std::memcmp(before.bytes + Records::kSize * start, after.bytes + Records::kSize * start,
+                       kBlock * Records::kSize) == 0) {
+        start += kBlock;
+    }
+    while (start < shorter && before[start] == after[start]) ++start;
     std::size_t end = 0;
     while (end < before.size() - start && end < after.size() - start &&
            before[before.size() - 1 - end] == after[after.size() - 1 - end]) {
         ++end;
     }
     script.assign(start, Edit::keep);
-    const Values a = before.subspan(start, before.size() - start - end);
-    const Values b = after.subspan(start, after.size() - start - end);
+    const Values a = before.sub(start, before.size() - start - end);
+    const Values b = after.sub(start, after.size() - start - end);
     if (way == ScriptWay::bits || a.empty() || b.empty()) {
         middle_by_bits(a, b, script);
     } else if (way == ScriptWay::search) {

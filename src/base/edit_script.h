@@ -10,8 +10,9 @@
 // `after` is added. So the way taken changes the cost, never the script.
 
 #include <cstdint>
-#include <span>
 #include <vector>
+
+#include "base/records.h"
 
 namespace orvane {
 
@@ -29,7 +30,6 @@ enum class ScriptWay : std::uint8_t { chosen, search, bits };
 
 // `way` search alone never gives up (tests and fuzz targets use it on small
 // inputs to hold the ways equal).
-std::vector<Edit> edit_script(std::span<const std::uint64_t> before, std::span<const std::uint64_t> after,
-                              ScriptWay way = ScriptWay::chosen);
+std::vector<Edit> edit_script(Records before, Records after, ScriptWay way = ScriptWay::chosen);
 
 }  // namespace orvane

@@ -6,7 +6,9 @@
 #include "base/diagnostics.h"
 #include "base/text_mode.h"
 #include "cli/convert.h"
+#include "cli/diff.h"
 #include "cli/explain_channel.h"
+#include "cli/input_lines.h"
 #include "cli/option_values.h"
 #include "cli/option_words.h"
 #include "image/explain.h"
@@ -91,44 +93,14 @@ bool choose_direction(Arguments args, const OptionPositions& options, RunSetting
 // The size line, and what went wrong. Gives false when the run must end.
 bool load_input(Arguments args, RunState& state, std::FILE* console, Printer& printer) {
     const RunSettings& settings = state.settings;
-    const DirectionWords& words = words_of(settings.direction);
     const char* name = args.argv[settings.input_index + 1];
-    state.loaded = load(name, state.buffer);
-    const Loaded& loaded = state.loaded;
-    if (loaded.failure == LoadFailure::cannot_open) {
-        std::fprintf(console, "%s:The %s file can't open.\n", words.tag, name);
-        explain_file_failure(printer, name, FileStep::open, loaded.reason);
+    if (!load_and_tell(name, words_of(settings.direction).tag, state.buffer, state.loaded, console, printer)) {
         return false;
     }
-    std::fprintf(console, "file size = %" PRIu64 " bytes\n", loaded.file_size);
-    switch (loaded.failure) {
-        case LoadFailure::none: break;
-        case LoadFailure::too_large:
-            std::fprintf(console, "Max file buffer size is = %d bytes!\n", static_cast<int>(kLoadLimit));
-            return false;
-        case LoadFailure::cannot_read:
-        case LoadFailure::cannot_open:
-            std::fprintf(console, "%s:The %s file can't read.\n", words.tag, name);
-            explain_file_failure(printer, name, FileStep::read, loaded.reason);
-            return false;
-    }
-    printer.set_name(name);
     if (settings.direction == Direction::text_to_image) {
-        // The places of explanations count in the characters as text mode
-        // delivers them, comments still in them.
-        if (printer.explaining()) {
-            std::vector<std::uint8_t> chars(loaded.bytes.size());
-            const std::size_t count = text_mode(loaded.bytes.data(), loaded.bytes.size(), chars.data());
-            printer.set_source(name, chars.data(), static_cast<std::uint32_t>(count));
-        }
-        return true;
-    }
-    if (!is_entry_aligned(loaded.file_size)) {
-        std::fprintf(console, "The %s file size is not aligned to 8 bytes.\n", name);
-        Messages messages;
-        Diagnostics log(messages, printer.explaining());
-        explain_alignment(log, {loaded.bytes.data(), loaded.bytes.size()}, settings.offset_u32, settings.header_ID);
-        printer.print(messages);
+        show_text_source(name, state.loaded.bytes, printer);
+    } else {
+        tell_alignment(name, state.loaded, settings.offset_u32, settings.header_ID, console, printer);
     }
     return true;
 }
@@ -189,6 +161,11 @@ int run_command(int argc, const char* const* argv, RunState& state, std::FILE* c
         return kFailed;
     }
     if (!choose_direction(args, options, settings, console)) return kFailed;
+    if (options[Option::diff] != 0) {
+        const char* before = nullptr;
+        if (value_after(args, options[Option::diff], "-diff", before, console) != Taken::taken) return kFailed;
+        return run_diff(args, before, state, console, printer);
+    }
     if (!load_input(args, state, console, printer)) return kFailed;
     if (!choose_output(args, options, settings, console)) return kFailed;
     explain_words(printer, [&](Diagnostics& log) {

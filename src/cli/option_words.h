@@ -10,9 +10,9 @@
 
 namespace orvane {
 
-enum class Option : std::uint8_t { ib, if_, ob, of, chd, off, fdb };
+enum class Option : std::uint8_t { ib, if_, ob, of, chd, off, fdb, diff };
 
-inline constexpr std::array<const char*, 7> kOptionWords = {"-ib", "-if", "-ob", "-of", "-chd", "-off", "-fdb"};
+inline constexpr std::array<const char*, 8> kOptionWords = {"-ib", "-if", "-ob", "-of", "-chd", "-off", "-fdb", "-diff"};
 
 inline constexpr const char* word_of(Option option) { return kOptionWords[static_cast<std::size_t>(option)]; }
 

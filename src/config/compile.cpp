@@ -20,7 +20,8 @@ class Compiler final : public ScanEvents {
 public:
     // `words` has room for a word per character of `text`: every value ends at a
     // "," or "]" of its own, so no text holds more values than characters.
-    Compiler(std::uint8_t* words, Diagnostics& log, TextView text) : words_(words), log_(log), text_(text) {}
+    Compiler(std::uint8_t* words, Diagnostics& log, TextView text, std::vector<std::uint32_t>* entry_starts)
+        : words_(words), log_(log), text_(text), entry_starts_(entry_starts) {}
 
     bool refused() const { return refused_; }
 
@@ -37,6 +38,7 @@ public:
         token_at_ = -1;
         field_index_ = 0;
         entry_position_ = position;
+        if (entry_starts_ != nullptr) entry_starts_->push_back(static_cast<std::uint32_t>(position));
     }
 
     void bracket_open() override { token_len_ = 0; }
@@ -81,6 +83,7 @@ public:
     // token left, and entry_end passes with both fields there.
     bool whole_entry(std::int32_t position, const Number& field0, const Number& field1) override {
         entry_position_ = position;
+        if (entry_starts_ != nullptr) entry_starts_->push_back(static_cast<std::uint32_t>(position));
         token_len_ = 0;
         field_index_ = 2;
         write_le32(field0.value, words_ + words_used_);
@@ -92,6 +95,11 @@ public:
     bool dump_lines(std::int32_t position, const std::uint8_t* /*line*/, const std::uint32_t* values,
                     std::size_t count) override {
         entry_position_ = position + static_cast<std::int32_t>(count - 1) * kDumpLineChars;
+        if (entry_starts_ != nullptr) {
+            for (std::size_t k = 0; k < count; ++k) {
+                entry_starts_->push_back(static_cast<std::uint32_t>(position) + static_cast<std::uint32_t>(k) * kDumpLineChars);
+            }
+        }
         token_len_ = 0;
         field_index_ = 2;
         write_le32_words(values, 2 * count, words_ + words_used_);
@@ -160,29 +168,12 @@ private:
     std::uint32_t token_len_ = 0;
     int field_index_ = 0;
     std::int32_t entry_position_ = 0;
+    std::vector<std::uint32_t>* entry_starts_;  // where each entry's "{" stands, when asked
     bool refused_ = false;
     std::size_t words_used_ = 0;
     std::int64_t end_word_entry_ = -1;
     std::int32_t end_word_at_ = 0;
 };
-
-// In an accepted text every "{" before the first NUL (where the scan stops)
-// begins one entry of two values, so the entries' places are those of the
-// braces, found after the scan without slowing it down.
-void find_entry_places(std::span<const std::uint8_t> text, const std::uint8_t* chars, std::size_t count,
-                       std::vector<EntryPlace>& places) {
-    const OffsetMap offsets(collapsed_line_ends(text.data(), text.size()));
-    Place place{1, 1};
-    for (std::size_t k = 0; k < count && chars[k] != '\0'; ++k) {
-        if (chars[k] == '{') places.push_back({place, offsets.file_offset(static_cast<std::int64_t>(k))});
-        if (chars[k] == '\n') {
-            ++place.line;
-            place.column = 1;
-        } else {
-            ++place.column;
-        }
-    }
-}
 
 }  // namespace
 
@@ -191,7 +182,7 @@ std::size_t image_capacity(const ImageSettings& settings, std::size_t text_size)
 }
 
 Compiled compile(const ImageSettings& settings, std::span<const std::uint8_t> text, std::span<std::uint8_t> image,
-                 ScanOptions options, std::vector<EntryPlace>* entry_places) {
+                 ScanOptions options, std::vector<std::uint32_t>* entry_starts) {
     Compiled result;
     if (text.size() > kLoadLimit) {
         result.verdict = Verdict::too_large;
@@ -215,7 +206,7 @@ Compiled compile(const ImageSettings& settings, std::span<const std::uint8_t> te
     out += settings.offset_u32;
     write_le32(settings.header_ID, out);
     out += kWordSize;
-    Compiler compiler(out, log, {chars.get(), size});
+    Compiler compiler(out, log, {chars.get(), size}, entry_starts);
     if (log.on()) warn_if_nul_start(log, {chars.get(), size});
     const ScanResult scan = scan_config({chars.get(), size}, compiler, log, options.paths);
     out += compiler.words_used();
@@ -227,9 +218,6 @@ Compiled compile(const ImageSettings& settings, std::span<const std::uint8_t> te
     if (result.verdict == Verdict::accepted && log.on() && compiler.end_word_entry() >= 0) {
         warn_end_word_inside(log, compiler.end_word_at(), static_cast<std::size_t>(compiler.end_word_entry()),
                              out - kWordSize - compiler.words_used(), compiler.words_used());
-    }
-    if (result.verdict == Verdict::accepted && entry_places != nullptr) {
-        find_entry_places(text, chars.get(), count, *entry_places);
     }
     return result;
 }

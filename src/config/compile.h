@@ -35,20 +35,14 @@ struct Compiled {
     Messages messages;     // in order: traces, value errors, and explanations when asked for
 };
 
-// Where an entry of a text begins: the place of its "{" as explanations count
-// it, and that byte in the file as given.
-struct EntryPlace {
-    Place place;
-    std::uint64_t offset;
-};
-
 // Compiles `text` into `image`, which the caller owns and sizes by
 // image_capacity(). A text over the load limit is too_large and nothing is
 // looked at. `options` chooses the scan's ways through the text (the image and
 // the messages are the same either way) and whether to explain. With
-// `entry_places`, an accepted text also gives there where each of its entries
-// begins, one for each entry of the image.
+// `entry_starts`, the position of each entry's "{" among the characters text
+// mode delivers is added there; for an accepted text, one for each entry of
+// the image.
 Compiled compile(const ImageSettings& settings, std::span<const std::uint8_t> text, std::span<std::uint8_t> image,
-                 ScanOptions options = {}, std::vector<EntryPlace>* entry_places = nullptr);
+                 ScanOptions options = {}, std::vector<std::uint32_t>* entry_starts = nullptr);
 
 }  // namespace orvane

@@ -53,6 +53,11 @@ std::string render(const Values& a, const Values& b, const std::vector<Edit>& sc
     return out;
 }
 
+std::vector<Edit> edit_script(const Values& a, const Values& b, ScriptWay way = ScriptWay::chosen) {
+    return orvane::edit_script({reinterpret_cast<const std::uint8_t*>(a.data()), a.size()},
+                               {reinterpret_cast<const std::uint8_t*>(b.data()), b.size()}, way);
+}
+
 std::size_t edits_of(const std::vector<Edit>& script) {
     return static_cast<std::size_t>(std::count_if(script.begin(), script.end(), [](Edit e) { return e != Edit::keep; }));
 }
