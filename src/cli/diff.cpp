@@ -167,13 +167,9 @@ std::string change_line(const Change& change, const Side& before, const Side& af
 
 std::string summary_line(const Comparison& comparison) {
     if (comparison.changed + comparison.added + comparison.removed == 0) return "same entries\n";
-    std::string line;
-    put_number(line, comparison.changed);
-    line += " changed, ";
-    put_number(line, comparison.added);
-    line += " added, ";
-    put_number(line, comparison.removed);
-    line += " removed\n";
+    char line[96];
+    std::snprintf(line, sizeof line, "%u changed, %u added, %u removed\n", static_cast<unsigned>(comparison.changed),
+                  static_cast<unsigned>(comparison.added), static_cast<unsigned>(comparison.removed));
     return line;
 }
 

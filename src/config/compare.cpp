@@ -56,22 +56,22 @@ void pair_changes(std::vector<Item>& run, Records before, Records after) {
     }
 }
 
-// The run's lines at the places of the after side: a pair where its addition
-// stands, a removal where it stands.
-void emit_run(const std::vector<Item>& run, Records before, Records after,
-              Comparison& out) {
-    for (const Item& item : run) {
-        if (item.edit == Edit::remove && item.paired) continue;
+// The run's lines in script order, a pair where the first of its two stands.
+void emit_run(const std::vector<Item>& run, Records before, Records after, Comparison& out) {
+    for (std::size_t k = 0; k < run.size(); ++k) {
+        const Item& item = run[k];
+        if (item.paired && item.partner < k) continue;
         Change change{ChangeKind::removed, item.before_index, item.after_index};
-        if (item.edit == Edit::remove) {
+        if (item.paired) {
+            const Item& removal = item.edit == Edit::remove ? item : run[item.partner];
+            const Item& addition = item.edit == Edit::add ? item : run[item.partner];
+            change = {ChangeKind::changed, removal.before_index, addition.after_index};
+            change.before = entry_at(before, removal.before_index);
+            change.after = entry_at(after, addition.after_index);
+            ++out.changed;
+        } else if (item.edit == Edit::remove) {
             change.before = entry_at(before, item.before_index);
             ++out.removed;
-        } else if (item.paired) {
-            change.kind = ChangeKind::changed;
-            change.before_index = run[item.partner].before_index;
-            change.before = entry_at(before, change.before_index);
-            change.after = entry_at(after, item.after_index);
-            ++out.changed;
         } else {
             change.kind = ChangeKind::added;
             change.after = entry_at(after, item.after_index);

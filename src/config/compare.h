@@ -45,7 +45,7 @@ struct Change {
 };
 
 struct Comparison {
-    std::vector<Change> changes;  // in the order of the after side, the entries first
+    std::vector<Change> changes;  // the entries' in script order, then after_end, then header
     std::size_t changed = 0;
     std::size_t added = 0;
     std::size_t removed = 0;

@@ -133,6 +133,12 @@ TEST(DocsExamples, Guide) {
     run_examples("docs/config-text.md", examples);
 }
 
+TEST(DocsExamples, ReviewingChanges) {
+    const Examples examples = examples_of("docs/reviewing-changes.md");
+    EXPECT_FALSE(examples.transcripts.empty()) << "docs/reviewing-changes.md shows no transcript";
+    run_examples("docs/reviewing-changes.md", examples);
+}
+
 // The library's guide shows its example files exactly; they run against an
 // installed tree in DocsExamples.LibraryExamplesRun (tests/docs/library_examples.sh).
 TEST(DocsExamples, Library) {
