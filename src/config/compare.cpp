@@ -56,18 +56,36 @@ void pair_changes(std::vector<Item>& run, Records before, Records after) {
     }
 }
 
-// The run's lines in script order, a pair where the first of its two stands.
-void emit_run(const std::vector<Item>& run, Records before, Records after, Comparison& out) {
+// The run's lines in the order of the after side (a pair where its addition
+// stands), removals among them where they stood: a removal or an addition
+// that has no pair stands, on the other side, where the next pair of the run
+// does, or at the run's end.
+void emit_run(std::vector<Item>& run, Records before, Records after, std::size_t end_x, std::size_t end_y,
+              Comparison& out) {
+    std::size_t next_x = end_x;
+    std::size_t next_y = end_y;
+    for (std::size_t k = run.size(); k-- > 0;) {
+        Item& item = run[k];
+        if (item.paired) {
+            const Item& partner = run[item.partner];
+            if (item.edit == Edit::remove) next_y = partner.after_index;
+            if (item.edit == Edit::add) next_x = partner.before_index;
+        } else if (item.edit == Edit::remove) {
+            item.after_index = next_y;
+        } else {
+            item.before_index = next_x;
+        }
+    }
+    const std::size_t first = out.changes.size();
     for (std::size_t k = 0; k < run.size(); ++k) {
         const Item& item = run[k];
-        if (item.paired && item.partner < k) continue;
+        if (item.paired && item.edit == Edit::remove) continue;
         Change change{ChangeKind::removed, item.before_index, item.after_index};
         if (item.paired) {
-            const Item& removal = item.edit == Edit::remove ? item : run[item.partner];
-            const Item& addition = item.edit == Edit::add ? item : run[item.partner];
-            change = {ChangeKind::changed, removal.before_index, addition.after_index};
-            change.before = entry_at(before, removal.before_index);
-            change.after = entry_at(after, addition.after_index);
+            change.kind = ChangeKind::changed;
+            change.before_index = run[item.partner].before_index;
+            change.before = entry_at(before, change.before_index);
+            change.after = entry_at(after, item.after_index);
             ++out.changed;
         } else if (item.edit == Edit::remove) {
             change.before = entry_at(before, item.before_index);
@@ -79,6 +97,8 @@ void emit_run(const std::vector<Item>& run, Records before, Records after, Compa
         }
         out.changes.push_back(change);
     }
+    std::stable_sort(out.changes.begin() + static_cast<std::ptrdiff_t>(first), out.changes.end(),
+                     [](const Change& l, const Change& r) { return l.after_index < r.after_index; });
 }
 
 bool same_bytes(ImageView a, ImageView b) {
@@ -99,31 +119,26 @@ Comparison compare_sides(const ComparedSide& before, const ComparedSide& after) 
     std::vector<Item> run;
     std::size_t x = 0;
     std::size_t y = 0;
-    for (std::size_t k = 0; k <= script.size(); ++k) {
-        // Most of a review is kept: pass over a run of keeps at once.
-        std::size_t kept = k;
-        while (kept < script.size() && script[kept] == Edit::keep) ++kept;
-        if (kept != k) {
-            x += kept - k - 1;
-            y += kept - k - 1;
-            k = kept - 1;
+    std::size_t k = 0;
+    for (;;) {
+        // Most of a review is kept.
+        while (k < script.size() && script[k] == Edit::keep) {
+            ++k;
+            ++x;
+            ++y;
         }
-        if (k == script.size() || script[k] == Edit::keep) {
-            if (!run.empty()) {
-                pair_changes(run, before.entries, after.entries);
-                emit_run(run, before.entries, after.entries, out);
-                run.clear();
+        if (k == script.size()) break;
+        run.clear();
+        for (; k < script.size() && script[k] != Edit::keep; ++k) {
+            run.push_back({script[k], x, y});
+            if (script[k] == Edit::remove) {
+                ++x;
+            } else {
+                ++y;
             }
-            ++x;
-            ++y;
-            continue;
         }
-        run.push_back({script[k], x, y});
-        if (script[k] == Edit::remove) {
-            ++x;
-        } else {
-            ++y;
-        }
+        pair_changes(run, before.entries, after.entries);
+        emit_run(run, before.entries, after.entries, x, y, out);
     }
     if (!same_bytes(before.after_end, after.after_end)) {
         Change change{ChangeKind::after_end, before.entries.size(), after.entries.size()};

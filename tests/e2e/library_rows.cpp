@@ -50,6 +50,7 @@ std::optional<Conversion> conversion_of(const Case& c) {
         if (arg != "-explain" && arg != "-check") args.push_back(arg);
     }
     if (args.size() < 3) return std::nullopt;
+    if (has(args, "-diff")) return std::nullopt;  // a comparison, no conversion
     Conversion run;
     run.check_only = check_only;
     run.compile = !has(args, "-ib");
