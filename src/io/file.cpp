@@ -93,6 +93,7 @@ const char* reason_words(FileReason reason) {
         case FileReason::Kind::not_a_regular_file: return "it is no regular file (a FIFO, a device, a socket)";
         case FileReason::Kind::shrank: return "it became shorter while it was read";
         case FileReason::Kind::planted: return "it is a file that another user owns in a shared directory";
+        case FileReason::Kind::changed: return "another file was put at the name while it was opened";
         case FileReason::Kind::host: break;
     }
     return std::strerror(reason.error_number);

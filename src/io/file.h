@@ -13,8 +13,10 @@ namespace orvane {
 // found when the host reported nothing wrong.
 struct FileReason {
     // planted: a link, FIFO or file at an output's name, in a shared directory,
-    // that another user owns (see io/publish.h).
-    enum class Kind : std::uint8_t { host, not_a_regular_file, shrank, planted };
+    // that another user owns (see io/publish.h). changed: the name showed
+    // another file when it was opened than when it was judged (publishing
+    // judges it again, and gives up with EAGAIN).
+    enum class Kind : std::uint8_t { host, not_a_regular_file, shrank, planted, changed };
     Kind kind = Kind::host;
     int error_number = 0;  // Kind::host: the host's errno value
 };

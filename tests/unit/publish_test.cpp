@@ -20,14 +20,37 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "io/cleanup.h"
 #include "io/publish_rules.h"
+#include "io/publish_seam.h"
 
 namespace orvane {
+namespace {
+
+// What a test does at the moment between a judgement and the opening.
+std::function<void(int directory, const char* name)>
+    meanwhile;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+// Set for one scope, for the moment between a judgement and the opening.
+class Meanwhile {
+public:
+    explicit Meanwhile(std::function<void(int, const char*)> act) { meanwhile = std::move(act); }
+    ~Meanwhile() { meanwhile = nullptr; }
+    Meanwhile(const Meanwhile&) = delete;
+    Meanwhile& operator=(const Meanwhile&) = delete;
+};
+
+}  // namespace
+
+void between_judgement_and_opening(int directory, const char* name) {
+    if (meanwhile) meanwhile(directory, name);
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -64,11 +87,11 @@ protected:
         return found;
     }
 
-    static bool publish(const std::string& name, const std::string& bytes, int* error = nullptr) {
+    static bool publish(const std::string& name, const std::string& bytes, FileReason* error = nullptr) {
         Publication publication;
         const bool done = publication.open(name.c_str()) &&
                           publication.commit(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-        if (error != nullptr) *error = publication.error();
+        if (error != nullptr) *error = publication.reason();
         return done;
     }
 
@@ -88,9 +111,9 @@ TEST_F(PublishTest, ANewNameAndAnOldFileGetTheWholeBytes) {
 }
 
 TEST_F(PublishTest, AFailureToOpenLeavesNothing) {
-    int error = 0;
+    FileReason error;
     EXPECT_FALSE(publish(path("missing/out.bin"), "x", &error));
-    EXPECT_EQ(error, ENOENT);
+    EXPECT_EQ(error.error_number, ENOENT);
     fs::create_directories(dir_ / "sub");
     EXPECT_FALSE(publish(path("sub"), "x"));
     EXPECT_TRUE(fs::is_directory(dir_ / "sub"));
@@ -141,9 +164,9 @@ TEST_F(PublishTest, ASymbolicLinkStaysALinkAndItsTargetIsReplaced) {
     fs::remove(dir_ / "images/new.bin");
     fs::remove(dir_ / "pictures");
     fs::create_symlink("loop", dir_ / "loop");
-    int error = 0;
+    FileReason error;
     EXPECT_FALSE(publish(path("loop/out.bin"), "x", &error));
-    EXPECT_EQ(error, ELOOP);
+    EXPECT_EQ(error.error_number, ELOOP);
     fs::remove(dir_ / "loop");
 
     // A link to nothing yet: the file it names is made.
@@ -162,15 +185,73 @@ TEST_F(PublishTest, AFileWithTwoNamesIsWrittenInPlace) {
     EXPECT_EQ(fs::hard_link_count(path("out.bin")), 2u);
 }
 
+// A parallel run may change the name between its judgement and its opening:
+// the name is then judged again, as it is now, a few times at most.
+TEST_F(PublishTest, ANameChangedBeforeItsOpeningIsJudgedAgain) {
+    const auto inode = [this](const std::string& name) {
+        struct stat info {};
+        return lstat(path(name).c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    make("out.bin", "old");
+    fs::create_hard_link(path("out.bin"), path("other.bin"));
+    {
+        // Another file renamed over it: it has one name, so it is replaced.
+        int calls = 0;
+        const Meanwhile swap([&](int, const char*) {
+            if (calls++ > 0) return;
+            make("parallel.bin", "theirs");
+            fs::rename(path("parallel.bin"), path("out.bin"));
+        });
+        ASSERT_TRUE(publish(path("out.bin"), "new"));
+        EXPECT_EQ(calls, 1);  // judged again, it is replaced: no old file is opened
+    }
+    EXPECT_EQ(slurp("out.bin"), "new");
+    EXPECT_EQ(slurp("other.bin"), "old");
+    EXPECT_EQ(fs::hard_link_count(path("out.bin")), 1u);
+
+    fs::remove(path("out.bin"));
+    fs::create_hard_link(path("other.bin"), path("out.bin"));
+    const auto before = inode("out.bin");
+    {
+        // The same file, with its other name gone (the passing one of a
+        // parallel run's rename): replaced too, never written in place.
+        int calls = 0;
+        const Meanwhile unlink_other([&](int, const char*) {
+            if (calls++ == 0) fs::remove(path("other.bin"));
+        });
+        ASSERT_TRUE(publish(path("out.bin"), "new"));
+        EXPECT_EQ(calls, 1);
+    }
+    EXPECT_EQ(slurp("out.bin"), "new");
+    EXPECT_NE(inode("out.bin"), before);
+    EXPECT_EQ(names(), (std::set<std::string>{"out.bin"}));
+
+    // A name that shows another file with two names every time is given up.
+    fs::create_hard_link(path("out.bin"), path("other.bin"));
+    int calls = 0;
+    const Meanwhile churn([&](int, const char*) {
+        ++calls;
+        make("fresh.bin", "theirs");
+        fs::create_hard_link(path("fresh.bin"), path("keep" + std::to_string(calls)));
+        fs::rename(path("fresh.bin"), path("out.bin"));
+    });
+    FileReason error;
+    EXPECT_FALSE(publish(path("out.bin"), "never", &error));
+    EXPECT_EQ(error.error_number, EAGAIN);
+    EXPECT_EQ(calls, 8);
+    EXPECT_EQ(slurp("out.bin"), "theirs");
+    EXPECT_EQ(slurp("other.bin"), "new");
+}
+
 TEST_F(PublishTest, ADeviceStaysADevice) {
     if (geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
     ASSERT_EQ(mknod(path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
     ASSERT_TRUE(publish(path("null"), "bytes"));
     EXPECT_TRUE(fs::is_character_file(path("null")));
     ASSERT_EQ(mknod(path("full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
-    int error = 0;
+    FileReason error;
     EXPECT_FALSE(publish(path("full"), "bytes", &error));
-    EXPECT_EQ(error, ENOSPC);
+    EXPECT_EQ(error.error_number, ENOSPC);
     EXPECT_TRUE(fs::is_character_file(path("full")));
     EXPECT_EQ(names(), (std::set<std::string>{"full", "null"}));
 }
@@ -186,13 +267,13 @@ TEST_F(PublishTest, AWriteThatFailsHalfwayKeepsTheOldFile) {
     rlimit limit = old_limit;
     limit.rlim_cur = 16384;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    int error = 0;
+    FileReason error;
     const bool published = publish(path("out.bin"), big, &error);
     const bool created = publish(path("new.bin"), big);
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(published);
-    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(error.error_number, EFBIG);
     EXPECT_FALSE(created);
     EXPECT_EQ(slurp("out.bin"), "the old image");
     EXPECT_EQ(names(), (std::set<std::string>{"out.bin"}));
@@ -297,13 +378,13 @@ TEST_F(PublishTest, ANamePlantedInASharedDirectoryIsRefused) {
     for (const char* name : {"link.txt", "theirs.txt", "linked.txt", "fifo"}) {
         SCOPED_TRACE(name);
         const int status = as_user(kUser, [&] {
-            int error = 0;
-            return !publish(path(name), "new", &error) && error == kPlantedInSharedDirectory ? 0 : 1;
+            FileReason error;
+            return !publish(path(name), "new", &error) && error.kind == FileReason::Kind::planted ? 0 : 1;
         });
         EXPECT_EQ(status, 0);
-        int error = 0;  // root is held to the same rule
+        FileReason error;  // root is held to the same rule
         EXPECT_FALSE(publish(path(name), "new", &error));
-        EXPECT_EQ(error, kPlantedInSharedDirectory);
+        EXPECT_EQ(error.kind, FileReason::Kind::planted);
     }
     EXPECT_EQ(slurp("target.txt"), "TARGET");
     EXPECT_EQ(slurp("theirs.txt"), "THEIRS");
@@ -311,9 +392,9 @@ TEST_F(PublishTest, ANamePlantedInASharedDirectoryIsRefused) {
     fs::create_directories(dir_ / "elsewhere");
     fs::create_directory_symlink("elsewhere", dir_ / "via");
     ASSERT_EQ(lchown(path("via").c_str(), kOther, kOther), 0);
-    int error = 0;
+    FileReason error;
     EXPECT_FALSE(publish(path("via/out.txt"), "new", &error));
-    EXPECT_EQ(error, kPlantedInSharedDirectory);
+    EXPECT_EQ(error.kind, FileReason::Kind::planted);
     EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
     fs::remove(dir_ / "via");
     fs::remove(dir_ / "elsewhere");
@@ -326,9 +407,9 @@ TEST_F(PublishTest, ANamePlantedInASharedDirectoryIsRefused) {
 // A FIFO nobody reads is refused at once instead of holding the run.
 TEST_F(PublishTest, AFifoWithoutAReaderIsRefusedAtOnce) {
     ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
-    int error = 0;
+    FileReason error;
     EXPECT_FALSE(publish(path("fifo"), "bytes", &error));
-    EXPECT_EQ(error, ENXIO);
+    EXPECT_EQ(error.error_number, ENXIO);
     EXPECT_EQ(names(), (std::set<std::string>{"fifo"}));
 }
 
@@ -346,9 +427,9 @@ TEST_F(PublishTest, TheRunsOwnDescriptorsAreWrittenWhereTheyStand) {
     EXPECT_EQ(slurp("log.txt"), "earlier\none\ntwo\n");
 
     const int reading = ::open(path("log.txt").c_str(), O_RDONLY);
-    int error = 0;
+    FileReason error;
     EXPECT_FALSE(publish("/dev/fd/" + std::to_string(reading), "x", &error));
-    EXPECT_EQ(error, EBADF);
+    EXPECT_EQ(error.error_number, EBADF);
     ::close(reading);
 
     int ends[2];
@@ -357,7 +438,7 @@ TEST_F(PublishTest, TheRunsOwnDescriptorsAreWrittenWhereTheyStand) {
     const auto old_handler = std::signal(SIGPIPE, SIG_IGN);
     EXPECT_FALSE(publish("/dev/fd/" + std::to_string(ends[1]), "x", &error));
     std::signal(SIGPIPE, old_handler);
-    EXPECT_EQ(error, EPIPE);
+    EXPECT_EQ(error.error_number, EPIPE);
     ::close(ends[1]);
     EXPECT_EQ(names(), (std::set<std::string>{"log.txt"}));
 }
@@ -373,13 +454,13 @@ TEST_F(PublishTest, AFileWithTwoNamesKeepsItsOldBytesOverASizeLimit) {
     rlimit limit = old_limit;
     limit.rlim_cur = 8192;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    int error = 0;
+    FileReason error;
     const bool over = publish(path("out.bin"), std::string(9000, 'n'), &error);
     const bool under = publish(path("other.bin"), "short");
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(over);
-    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(error.error_number, EFBIG);
     EXPECT_TRUE(under);
     EXPECT_EQ(slurp("out.bin"), "short");  // the later, shorter write is cut to its length
     EXPECT_EQ(fs::hard_link_count(path("out.bin")), 2u);
