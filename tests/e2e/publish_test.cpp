@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -540,6 +541,90 @@ TEST(Publish, AReaderThatClosesEarly) {
                                     "ORVANE -ib a.bin -of p -explain 2>err.txt; echo \"status $?\"; wait");
     EXPECT_EQ(run.out, banner() + size_line(full.image.size()) + "The p file can't write.\nstatus 255\n");
     EXPECT_EQ(read_file(dir / "err.txt"), "p: error: the file can't be written: Broken pipe\n");
+    if (!testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+// Started with standard input, output or error closed, the run opens /dev/null
+// on them first: no file it makes takes such a number, so no console line or
+// explanation lands in an image, a dump or tmp.1st.
+TEST(Publish, ClosedStandardDescriptors) {
+    if (env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) GTEST_SKIP() << "closing descriptors is the POSIX shell's";
+    const std::string wide = "{0x1234567890,[0x2]};\n";  // explained with a warning
+    const std::string image = kHeader + word(0x34567890) + word(2) + kEnd;
+    const Table full = table(40, 0x100);
+    struct Direction {
+        const char* label;
+        std::string args;
+        std::map<std::string, std::string> inputs;
+        std::map<std::string, std::string> outputs;
+        std::string console;
+        std::string explained;  // the start of standard error
+    };
+    const std::vector<Direction> directions = {
+        {"compile",
+         "-explain -if wide.txt -ob o.bin",
+         {{"wide.txt", wide}},
+         {{"o.bin", image}, {"tmp.1st", image}},
+         banner() + size_line(wide.size()) + kOkay,
+         "wide.txt:1:2: warning:"},
+        {"compile to tmp.1st",
+         "-explain -if wide.txt -ob tmp.1st",
+         {{"wide.txt", wide}},
+         {{"tmp.1st", image}},
+         banner() + size_line(wide.size()) + kOkay,
+         "wide.txt:1:2: warning:"},
+        {"dump",
+         "-ib a.bin -of d.txt -explain",
+         {{"a.bin", full.image}},
+         {{"d.txt", full.dump}},
+         banner() + size_line(full.image.size()) + kOkay,
+         ""},
+    };
+    for (const Direction& direction : directions) {
+        for (int closed = 1; closed < 8; ++closed) {
+            SCOPED_TRACE(std::string(direction.label) + ", closed:" + ((closed & 1) != 0 ? " 0" : "") +
+                         ((closed & 2) != 0 ? " 1" : "") + ((closed & 4) != 0 ? " 2" : ""));
+            const fs::path dir = fresh_scratch_dir("closed " + std::string(direction.label) + std::to_string(closed));
+            for (const auto& [name, bytes] : direction.inputs) write_file(dir / name, bytes);
+            const fs::path console = dir.string() + ".console";
+            const fs::path errors = dir.string() + ".errors";
+            const std::string redirections = std::string((closed & 1) != 0 ? " 0<&-" : " </dev/null") +
+                                             ((closed & 2) != 0 ? " 1>&-" : " >" + shell_quote(console.string())) +
+                                             ((closed & 4) != 0 ? " 2>&-" : " 2>" + shell_quote(errors.string()));
+            const ShellRun run = run_script(dir, "ORVANE " + direction.args + redirections + "; echo \"status $?\"");
+            EXPECT_EQ(run.out, "status 0\n");
+            std::set<std::string> expected;
+            for (const auto& [name, bytes] : direction.inputs) expected.insert(name);
+            for (const auto& [name, bytes] : direction.outputs) {
+                expected.insert(name);
+                EXPECT_EQ(read_file(dir / name), bytes) << name;
+            }
+            EXPECT_EQ(names_in(dir), expected);
+            if ((closed & 2) == 0) {
+                EXPECT_EQ(read_file(console), direction.console);
+            }
+            if ((closed & 4) == 0) {
+                EXPECT_EQ(read_file(errors).rfind(direction.explained, 0), 0u);
+            }
+            if (!testing::Test::HasFailure()) fs::remove_all(dir);
+        }
+    }
+}
+
+// Where /dev/null cannot be opened (an empty /dev here), a run with a closed
+// standard descriptor ends at once with -1, before it opens anything.
+TEST(Publish, ClosedStandardDescriptorsWithoutDevNull) {
+    if (geteuid() != 0 || env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) GTEST_SKIP() << "an empty /dev needs root";
+    if (std::getenv("ORVANE_E2E_COMMAND") != nullptr) GTEST_SKIP() << "a wrapper may need /dev itself";
+    const fs::path dir = fresh_scratch_dir("no dev null");
+    write_file(dir / "cfg.txt", kText);
+    const std::string inner = "mount -t tmpfs tmpfs /dev && cd " + shell_quote(dir.string()) + " && " +
+                              command_words({"-if", "cfg.txt", "-ob", "o.bin"}) + " 2>&-";
+    const ShellRun run =
+        run_script(dir, "unshare --mount --propagation private sh -c " + shell_quote(inner) + "; echo \"status $?\"");
+    if (run.out.find("status 32") != std::string::npos) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(run.out, "status 255\n");
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"cfg.txt"}));
     if (!testing::Test::HasFailure()) fs::remove_all(dir);
 }
 
