@@ -81,29 +81,74 @@ void add_front(std::deque<std::string>& rest, const std::string& path) {
     }
 }
 
+// Run as root, a link that another user may have put where it stands is
+// followed only to what that user owns too (see may_lead_anywhere).
+struct OwnersOnly {
+    std::size_t rest;  // how many names are left to walk once the link's target is met
+    std::uint32_t owner;
+    std::string link;  // the link as walked, for the reason
+};
+
+FileReason foreign_link(const OwnersOnly& link) {
+    FileReason reason{FileReason::Kind::foreign_link, 0};
+    reason.words = "the link " + link.link + " belongs to uid " + std::to_string(link.owner) +
+                   ", stands where others than root can write, and leads to what that user does not own";
+    return reason;
+}
+
 // Walks `path` a name at a time from the working directory: each directory is
 // opened from the one before it, and each link, on the way or at the end, is
 // judged where it stands (one planted in a shared directory is refused), read,
 // and its target walked from the link's own directory. A path that ends in a
 // link to a name that does not exist yet ends at that name.
 bool resolve(const std::string& path, Resolved& resolved, FileReason& reason) {
+    const uid_t me = geteuid();
     std::deque<std::string> rest;
     add_front(rest, path);
     int current = AT_FDCWD;
+    std::string walked;  // the directories walked, as a name, for a reason
+    std::vector<OwnersOnly> owners_only;
     const auto step_to = [&current](int next) {
         if (current >= 0) ::close(current);
         current = next;
     };
-    const auto failed = [&](FileReason why) {
+    const auto stop = [&step_to]() {
         step_to(AT_FDCWD);
-        reason = std::move(why);
         return false;
     };
-    const auto from_root = [&step_to]() {
+    const auto failed = [&](FileReason why) {
+        reason = std::move(why);
+        return stop();
+    };
+    const auto from_root = [&]() {
         const int root = ::open("/", kDirectoryFlags);
         if (root == -1) return false;
         step_to(root);
+        walked = "/";
         return true;
+    };
+    // What a link of another user leads to, met now, must be that user's too.
+    const auto owned_as_required = [&](std::uint32_t owner) {
+        for (auto link = owners_only.begin(); link != owners_only.end();) {
+            if (link->rest != rest.size()) {
+                ++link;
+            } else if (link->owner != owner) {
+                reason = foreign_link(*link);
+                return false;
+            } else {
+                link = owners_only.erase(link);
+            }
+        }
+        return true;
+    };
+    const auto here_owned_as_required = [&]() {
+        if (owners_only.empty()) return true;
+        struct stat here {};
+        if (!directory_facts(current, here)) {
+            reason = host_reason(errno);
+            return false;
+        }
+        return owned_as_required(here.st_uid);
     };
     if (path.front() == '/' && !from_root()) return failed(host_reason(errno));
     int hops = 0;
@@ -115,15 +160,17 @@ bool resolve(const std::string& path, Resolved& resolved, FileReason& reason) {
             struct stat entry {};
             if (fstatat(current, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (!last || errno != ENOENT) return failed(host_reason(errno));
+                if (!here_owned_as_required()) return stop();
                 resolved.directory = current;
                 resolved.leaf = name;
                 return true;
             }
+            if (!owned_as_required(entry.st_uid)) return stop();
             if (S_ISLNK(entry.st_mode)) {
                 struct stat here {};
                 if (!directory_facts(current, here)) return failed(host_reason(errno));
                 const DirectoryFacts facts{here.st_mode, here.st_uid};
-                if (links_are_guarded(facts) && is_planted(entry.st_uid, facts, geteuid())) {
+                if (links_are_guarded(facts) && is_planted(entry.st_uid, facts, me)) {
                     return failed({FileReason::Kind::planted, 0});
                 }
                 if (++hops > kMaxLinks) return failed(host_reason(ELOOP));
@@ -139,8 +186,13 @@ bool resolve(const std::string& path, Resolved& resolved, FileReason& reason) {
                     }
                     if (target.back() == '/') return failed(host_reason(EISDIR));
                 }
+                if (may_lead_anywhere(entry.st_uid, facts, me)) {
+                    owners_only.push_back({rest.size(), entry.st_uid, walked + name});
+                }
                 if (target.front() == '/' && !from_root()) return failed(host_reason(errno));
                 add_front(rest, target);
+                // A link to "." leads to the directory it stands in.
+                if (!here_owned_as_required()) return stop();
                 continue;
             }
             if (last) {
@@ -156,6 +208,8 @@ bool resolve(const std::string& path, Resolved& resolved, FileReason& reason) {
         const int next = openat(current, name.c_str(), kDirectoryFlags | O_NOFOLLOW);
         if (next == -1) return failed(host_reason(errno));
         step_to(next);
+        walked += name + "/";
+        if (name == ".." && !here_owned_as_required()) return stop();
     }
     return failed(host_reason(ENOENT));  // not reached: the last name always ends the walk
 }

@@ -362,6 +362,53 @@ TEST(Publish, NamesPlantedInASharedDirectory) {
     for (const Case& c : cases) run_case(c);
 }
 
+// Run as root, another user's link in a directory someone other than root can
+// write (their own, one level below a shared one) leads only to what that user
+// owns too; their own files and directories are reached as before.
+TEST(Publish, RootAndAnotherUsersLinks) {
+    const std::string image_size = size_line(kImage.size());
+    const std::string dump = "{0x00000010,[0x12345678]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n";
+    const std::vector<Entry> planted = {file("a.bin", kImage), file("victim.txt", "ROOT'S"),
+                                        directory_with_mode("shared", kShared), owned_by(kOther, directory("shared/x")),
+                                        owned_by(kOther, symlink("shared/x/out.txt", "../../victim.txt"))};
+    std::vector<Entry> own = planted;
+    own.push_back(owned_by(kOther, file("shared/x/real.txt", "THEIRS")));
+    own.push_back(owned_by(kOther, symlink("shared/x/mine.txt", "real.txt")));
+    const std::vector<Case> cases = {
+        {.name = "root does not follow another user's link in their directory to root's file",
+         .args = {"-ib", "a.bin", "-of", "shared/x/out.txt"},
+         .before = planted,
+         .stdout_text = refused(image_size, "shared/x/out.txt"),
+         .status = 255,
+         .linux_only = true},
+        {.name = "the refusal names the link and its owner",
+         .args = {"-ib", "a.bin", "-of", "shared/x/out.txt", "-explain"},
+         .before = planted,
+         .stdout_text = refused(image_size, "shared/x/out.txt"),
+         .status = 255,
+         .linux_only = true,
+         .stderr_text = "shared/x/out.txt: error: the file can't be opened: the link shared/x/out.txt belongs to "
+                        "uid 1001, stands where others than root can write, and leads to what that user does not "
+                        "own\n"},
+        {.name = "nor at tmp.1st, run in that directory",
+         .args = {"-if", "cfg.txt", "-ob", "out.bin"},
+         .before = {owned_by(kOther, directory("x")), owned_by(kOther, file("x/cfg.txt", kText)),
+                    file("victim.txt", "ROOT'S"), owned_by(kOther, symlink("x/tmp.1st", "../victim.txt"))},
+         .stdout_text = refused(size_line(kText.size()), "tmp.1st"),
+         .status = 255,
+         .linux_only = true,
+         .run_in = "x"},
+        {.name = "a link of theirs to their own file is followed",
+         .args = {"-ib", "a.bin", "-of", "shared/x/mine.txt"},
+         .before = own,
+         .stdout_text = banner() + image_size + kOkay,
+         .status = 0,
+         .after = {owned_by(kOther, file("shared/x/real.txt", dump))},
+         .linux_only = true},
+    };
+    for (const Case& c : cases) run_case(c);
+}
+
 // A replaced file keeps its owner and group when root replaces it, and its
 // mode; anyone else's new file narrows the bits so that no one gains access.
 TEST(Publish, OwnersAndModesOfAReplacedFile) {

@@ -298,6 +298,79 @@ int as_user(uid_t uid, Body body) {
     return WEXITSTATUS(status) == 99 ? -1 : WEXITSTATUS(status);
 }
 
+// Run as root, another user's link in a directory that someone other than root
+// can write leads only to what that user owns too: root building a user's
+// checkout follows the user's own links, and no link of theirs makes root write
+// over a file of root's (or anyone else's), on the way or at the name.
+TEST_F(PublishTest, RootFollowsAnotherUsersLinkOnlyToWhatThatUserOwns) {
+    if (geteuid() != 0) GTEST_SKIP() << "playing root and another user needs root";
+    const auto owned = [this](const std::string& name, uid_t uid) {
+        ASSERT_EQ(lchown(path(name).c_str(), uid, uid), 0) << name;
+    };
+    make("root.txt", "ROOT");
+    fs::create_directories(dir_ / "root_dir");
+    fs::create_directories(dir_ / "x/theirs_dir");
+    make("x/theirs.txt", "THEIRS");
+    owned("x", kOther);
+    owned("x/theirs_dir", kOther);
+    owned("x/theirs.txt", kOther);
+    struct Row {
+        const char* name;    // a link in x, of kOther's
+        const char* target;  // where it leads
+        const char* publish;
+        bool followed;
+    };
+    const Row rows[] = {
+        {"to_root_file", "../root.txt", "x/to_root_file", false},
+        {"to_own_file", "theirs.txt", "x/to_own_file", true},
+        {"to_root_dir", "../root_dir", "x/to_root_dir/out.txt", false},
+        {"to_own_dir", "theirs_dir", "x/to_own_dir/out.txt", true},
+        {"up", "..", "x/up/out.txt", false},
+        {"here", ".", "x/here/new.txt", true},
+        {"to_new_in_root_dir", "../root_dir/new.txt", "x/to_new_in_root_dir", false},
+        {"to_new_in_own_dir", "theirs_dir/new.txt", "x/to_new_in_own_dir", true},
+        {"to_own_link", "to_root_file", "x/to_own_link", false},  // then judged in turn
+        {"absolute", "/", "x/absolute/out.txt", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string link = std::string("x/") + row.name;
+        fs::create_symlink(row.target, dir_ / link);
+        owned(link, kOther);
+        FileReason error;
+        EXPECT_EQ(publish(path(row.publish), "new", &error), row.followed);
+        if (!row.followed) {
+            EXPECT_EQ(error.kind, FileReason::Kind::foreign_link);
+            EXPECT_NE(std::string(reason_words(error)).find("uid 1001"), std::string::npos) << reason_words(error);
+            // The link that leads off is named: for a chain, the last one.
+            const std::string named =
+                std::string("x/") + (row.name == std::string("to_own_link") ? "to_root_file" : row.name);
+            EXPECT_NE(std::string(reason_words(error)).find(named), std::string::npos) << reason_words(error);
+        }
+    }
+    EXPECT_EQ(slurp("root.txt"), "ROOT");
+    EXPECT_EQ(slurp("x/theirs.txt"), "new");
+    EXPECT_TRUE(fs::is_empty(dir_ / "root_dir"));
+    EXPECT_EQ(slurp("x/theirs_dir/out.txt"), "new");
+    EXPECT_EQ(slurp("x/theirs_dir/new.txt"), "new");
+    EXPECT_EQ(slurp("x/new.txt"), "new");
+
+    // Where only root may write, a link of another user's was put by root: followed.
+    fs::create_symlink("root.txt", dir_ / "by_root");
+    owned("by_root", kOther);
+    EXPECT_TRUE(publish(path("by_root"), "root's own"));
+    EXPECT_EQ(slurp("root.txt"), "root's own");
+
+    // Anyone else's run keeps the rules it had: the link is followed.
+    ASSERT_EQ(chown(path("root.txt").c_str(), kUser, kUser), 0);
+    fs::permissions(dir_ / "x", fs::perms(0777));
+    fs::remove(dir_ / "x/to_root_file");
+    fs::create_symlink("../root.txt", dir_ / "x/to_root_file");
+    owned("x/to_root_file", kOther);
+    EXPECT_EQ(as_user(kUser, [this] { return publish(path("x/to_root_file"), "user's") ? 0 : 1; }), 0);
+    EXPECT_EQ(slurp("root.txt"), "user's");
+}
+
 // An existing writable file in a directory its user may not write to is still
 // written, in place; as root, the test plays such a user.
 TEST_F(PublishTest, AReadOnlyDirectoryGetsItsFileWrittenInPlace) {
