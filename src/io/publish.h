@@ -35,7 +35,8 @@
 //   replace     a regular file is at the name: the new file as for create, and
 //               old_ describes the file it will be renamed over.
 //   in_place    fd_ is that regular file itself, opened for writing; old_
-//               describes it.
+//               describes it. commit() locks it whole first, and the closing
+//               lets go of the lock.
 //   stream      fd_ is the FIFO, socket, terminal or device at the name.
 //   descriptor  fd_ is a copy of one of the run's own descriptors.
 
@@ -46,6 +47,9 @@
 #include "io/file.h"
 
 namespace orvane {
+
+// How long a write in place waits for another run's lock on the same file.
+inline constexpr int kInPlaceLockWaitMs = 10000;
 
 class Publication {
 public:
@@ -89,6 +93,7 @@ private:
     bool open_existing();
     bool open_named_new();
     bool commit_in_place(const std::uint8_t* data, std::size_t size);
+    bool lock_in_place();
     bool fail(FileReason reason);
     bool fail_host(int error) { return fail({FileReason::Kind::host, error}); }
     void abandon();

@@ -6,10 +6,12 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <random>
@@ -484,6 +486,7 @@ void Publication::give_final_mode() {
 // The old bytes change only once the new ones are sure to fit: a size limit
 // and a full disk are refused first, and the visible length stays until then.
 bool Publication::commit_in_place(const std::uint8_t* data, std::size_t size) {
+    if (!lock_in_place()) return false;
     rlimit limit{};
     if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && size > limit.rlim_cur) {
         return fail_host(EFBIG);
@@ -501,6 +504,30 @@ bool Publication::commit_in_place(const std::uint8_t* data, std::size_t size) {
     if (::close(fd) != 0) return fail_host(errno);
     abandon();
     return true;
+}
+
+// Two runs writing one file in place would mix their bytes and their cuts: the
+// whole file is locked for the write, by a lock of this open file's own (which
+// no other descriptor shares), and its closing lets go of it. Another run's lock
+// is waited for, kInPlaceLockWaitMs at most; a file system without locks is
+// written as before.
+bool Publication::lock_in_place() {
+#if defined(F_OFD_SETLK)
+    constexpr int kSetLock = F_OFD_SETLK;
+#else
+    constexpr int kSetLock = F_SETLK;
+#endif
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kInPlaceLockWaitMs);
+    for (long pause_ms = 1;; pause_ms = std::min(pause_ms * 2, 50L)) {
+        if (fcntl(fd_, kSetLock, &whole) == 0) return true;
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return fail({FileReason::Kind::locked, 0});
+        const timespec pause{0, pause_ms * 1000000L};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 void Publication::close_directory() {

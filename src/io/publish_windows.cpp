@@ -226,6 +226,7 @@ bool Publication::commit(const std::uint8_t* data, std::size_t size) {
 // reserved first (which leaves the visible length as it is), then written,
 // then the file is cut to the new length.
 bool Publication::commit_in_place(const std::uint8_t* data, std::size_t size) {
+    if (!lock_in_place()) return false;
     const HANDLE file = as_handle(handle_);
     LARGE_INTEGER length{};
     if (GetFileSizeEx(file, &length) != 0 && static_cast<std::uint64_t>(length.QuadPart) < size) {
@@ -246,6 +247,24 @@ bool Publication::commit_in_place(const std::uint8_t* data, std::size_t size) {
     if (CloseHandle(file) == 0) return fail_host(errno_of(GetLastError()));
     abandon();
     return true;
+}
+
+// Two runs writing one file in place would mix their bytes and their cuts: the
+// whole file is locked for the write, and closing the handle lets go of it.
+// Another run's lock is waited for, kInPlaceLockWaitMs at most; a file system
+// without locks is written as before.
+bool Publication::lock_in_place() {
+    const ULONGLONG deadline = GetTickCount64() + kInPlaceLockWaitMs;
+    for (DWORD pause_ms = 1;; pause_ms = pause_ms < 50 ? pause_ms * 2 : 50) {
+        OVERLAPPED whole{};
+        if (LockFileEx(as_handle(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                       &whole) != 0) {
+            return true;
+        }
+        if (GetLastError() != ERROR_LOCK_VIOLATION) return true;
+        if (GetTickCount64() >= deadline) return fail({FileReason::Kind::locked, 0});
+        Sleep(pause_ms);
+    }
 }
 
 void Publication::abandon() {

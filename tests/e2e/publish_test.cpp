@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "e2e/harness.h"
 
@@ -672,6 +675,58 @@ TEST(Publish, ClosedStandardDescriptorsWithoutDevNull) {
     if (run.out.find("status 32") != std::string::npos) GTEST_SKIP() << "no mount namespace here";
     EXPECT_EQ(run.out, "status 255\n");
     EXPECT_EQ(names_in(dir), (std::set<std::string>{"cfg.txt"}));
+    if (!testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+// Takes the lock a run writing `path` in place takes (the whole file, for
+// writing, by an open file's own lock); -1 when it cannot.
+int lock_as_a_run_would(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (fd >= 0 && fcntl(fd, F_OFD_SETLK, &whole) == 0) return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
+}
+
+// Two runs writing one file in place (it has two names): the test plays the
+// first, which holds its lock while it writes, so the overlap is certain. The
+// second waits for it and then writes its whole output; held longer than the
+// second run waits, it leaves the file as the first made it.
+TEST(Publish, TwoRunsWritingOneFileInPlace) {
+    if (env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) GTEST_SKIP() << "open file locks are Linux's";
+    if (check_mode()) GTEST_SKIP() << "a check writes no file";
+    const Table full = table(2559, 0x100);
+    const fs::path dir = fresh_scratch_dir("in place twice");
+    write_file(dir / "a.bin", full.image);
+    write_file(dir / "out.txt", "old");
+    fs::create_hard_link(dir / "out.txt", dir / "other.txt");
+    const std::string first = std::string(100000, 'A');  // longer than the second run's
+
+    int held = lock_as_a_run_would(dir / "out.txt");
+    ASSERT_GE(held, 0);
+    ShellRun second;
+    std::thread runs([&] { second = run_script(dir, "ORVANE -ib a.bin -of out.txt; echo \"status $?\""); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(read_file(dir / "out.txt"), "old");  // the second run waits
+    EXPECT_EQ(::pwrite(held, first.data(), first.size(), 0), static_cast<ssize_t>(first.size()));
+    ::close(held);
+    runs.join();
+    EXPECT_EQ(second.out, banner() + size_line(full.image.size()) + kOkay + "status 0\n");
+    std::string left = read_file(dir / "other.txt");
+    EXPECT_TRUE(left == full.dump) << "a torn file of " << left.size() << " bytes";
+
+    held = lock_as_a_run_would(dir / "out.txt");
+    ASSERT_GE(held, 0);
+    const ShellRun late = run_script(dir, "ORVANE -ib a.bin -of out.txt -explain 2>err.txt; echo \"status $?\"");
+    ::close(held);
+    EXPECT_EQ(late.out, banner() + size_line(full.image.size()) + "The out.txt file can't write.\nstatus 255\n");
+    EXPECT_EQ(read_file(dir / "err.txt"),
+              "out.txt: error: the file can't be written: another run held a lock on it for 10 seconds\n");
+    left = read_file(dir / "other.txt");
+    EXPECT_TRUE(left == full.dump) << left.size() << " bytes";
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"a.bin", "err.txt", "other.txt", "out.txt"}));
     if (!testing::Test::HasFailure()) fs::remove_all(dir);
 }
 

@@ -17,6 +17,7 @@
 #endif
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "io/cleanup.h"
 #include "io/publish_rules.h"
@@ -241,6 +243,44 @@ TEST_F(PublishTest, ANameChangedBeforeItsOpeningIsJudgedAgain) {
     EXPECT_EQ(calls, 8);
     EXPECT_EQ(slurp("out.bin"), "theirs");
     EXPECT_EQ(slurp("other.bin"), "new");
+}
+
+// A write in place locks the whole file: another run's lock is waited for, and
+// one held too long fails the write before any byte changes.
+TEST_F(PublishTest, AWriteInPlaceWaitsForAnotherRunsLock) {
+    make("out.bin", "theirs, being written");
+    fs::create_hard_link(path("out.bin"), path("other.bin"));
+    const auto hold = [this] {
+        const int fd = ::open(path("out.bin").c_str(), O_RDWR | O_CLOEXEC);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        return fd >= 0 && fcntl(fd, F_OFD_SETLK, &whole) == 0 ? fd : -1;
+    };
+    int other_run = hold();
+    ASSERT_GE(other_run, 0);
+    std::thread finishes([other_run] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::close(other_run);
+    });
+    const auto begin = std::chrono::steady_clock::now();
+    const bool waited = publish(path("out.bin"), "mine");
+    const auto took = std::chrono::steady_clock::now() - begin;
+    finishes.join();
+    EXPECT_TRUE(waited);
+    EXPECT_GE(took, std::chrono::milliseconds(250));
+    EXPECT_EQ(slurp("other.bin"), "mine");
+
+    other_run = hold();
+    ASSERT_GE(other_run, 0);
+    FileReason error;
+    const auto since = std::chrono::steady_clock::now();
+    EXPECT_FALSE(publish(path("out.bin"), "never written", &error));
+    EXPECT_GE(std::chrono::steady_clock::now() - since, std::chrono::milliseconds(kInPlaceLockWaitMs));
+    ::close(other_run);
+    EXPECT_EQ(error.kind, FileReason::Kind::locked);
+    EXPECT_EQ(slurp("out.bin"), "mine");
+    EXPECT_EQ(names(), (std::set<std::string>{"out.bin", "other.bin"}));
 }
 
 TEST_F(PublishTest, ADeviceStaysADevice) {
