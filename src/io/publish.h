@@ -45,6 +45,7 @@
 #include <string>
 
 #include "io/file.h"
+#include "io/file_attributes.h"
 
 namespace orvane {
 
@@ -117,6 +118,7 @@ private:
     bool name_unnamed(const std::uint8_t* data, std::size_t size);
     bool name_anew(const std::uint8_t* data, std::size_t size);
     void give_final_mode();
+    FileAttributes old_attributes() const;
     void close_directory();
 
     int directory_ = -1;     // the directory of the name finally judged (or AT_FDCWD)

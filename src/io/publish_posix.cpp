@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "io/cleanup.h"
+#include "io/file_attributes.h"
 #include "io/publish_rules.h"
 #include "io/publish_seam.h"
 
@@ -250,12 +251,6 @@ bool is_member_of(gid_t group) {
     return false;
 }
 
-mode_t current_umask() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return mask;
-}
-
 // The host can make no new file in this directory; an existing file of one's
 // own there can still be written in place.
 bool no_new_file_here(int error) { return error == EACCES || error == EPERM || error == EROFS; }
@@ -465,7 +460,8 @@ bool Publication::name_anew(const std::uint8_t* data, std::size_t size) {
 
 void Publication::give_final_mode() {
     if (way_ == Way::create) {
-        if (!unnamed_) static_cast<void>(fchmod(fd_, 0666 & ~current_umask()));
+        // An unnamed file got what a new name gets from the host itself.
+        if (!unnamed_) give_new_file_access(fd_, directory_);
         return;
     }
     const uid_t me = geteuid();
@@ -477,10 +473,26 @@ void Publication::give_final_mode() {
     } else if (!group_kept && fchown(fd_, static_cast<uid_t>(-1), old_.group) == 0) {
         group_kept = true;
     }
+    give_attributes(fd_, old_attributes());
     std::uint32_t had = (old_.mode >> 6) & 07;
     if (!owner_kept) had = is_member_of(old_.group) ? (old_.mode >> 3) & 07 : old_.mode & 07;
-    // A file system without permission bits refuses this; the file is whole all the same.
+    // A file system without permission bits refuses this; the file is whole all
+    // the same. It narrows a kept ACL as it narrows the bits.
     static_cast<void>(fchmod(fd_, replacement_mode(old_.mode, owner_kept, group_kept, had)));
+}
+
+// The access ACL and user.* attributes of the file replaced, when it is still
+// the one judged and we may open it to read them.
+FileAttributes Publication::old_attributes() const {
+    const int old = openat(directory_, leaf_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (old == -1) return {};
+    struct stat opened {};
+    FileAttributes kept;
+    if (fstat(old, &opened) == 0 && opened.st_dev == old_.device && opened.st_ino == old_.inode) {
+        kept = attributes_to_keep(old);
+    }
+    ::close(old);
+    return kept;
 }
 
 // The old bytes change only once the new ones are sure to fit: a size limit

@@ -678,6 +678,53 @@ TEST(Publish, ClosedStandardDescriptorsWithoutDevNull) {
     if (!testing::Test::HasFailure()) fs::remove_all(dir);
 }
 
+// ACLs at the output: a replaced file keeps its own, never the directory's
+// default; a new name gets what touch gives there (the default ACL), on the
+// unnamed file's path and on the named fallback's without /proc alike.
+TEST(Publish, AclsOfAReplacedFileAndOfANewName) {
+    if (env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) GTEST_SKIP() << "POSIX ACLs are Linux's";
+    if (check_mode()) GTEST_SKIP() << "a check writes no file";
+    const fs::path dir = fresh_scratch_dir("acls");
+    const Table full = table(3, 0x100);
+    write_file(dir / "a.bin", full.image);
+    fs::create_directories(dir / "d");
+    write_file(dir / "d/old.txt", "old");
+    fs::permissions(dir / "d/old.txt", fs::perms(0640));
+    const ShellRun set_up = run_script(dir,
+                                       "setfacl -d -m u:1001:rw,o::- d && setfacl -m u:1002:rw- d/old.txt && "
+                                       "touch d/touched && getfacl -cp d/old.txt d/touched; echo \"status $?\"");
+    if (set_up.out.find("status 0\n") == std::string::npos) {
+        GTEST_SKIP() << "no setfacl here, or no ACLs on this file system";
+    }
+    const std::string acls_before = set_up.out.substr(0, set_up.out.size() - std::string("status 0\n").size());
+
+    std::string runs = "ORVANE -ib a.bin -of d/old.txt >/dev/null && ORVANE -ib a.bin -of d/new.txt >/dev/null";
+    // The command may not run without /proc at all (valgrind's runtime needs it):
+    // the usage run, which touches no file, shows whether it can.
+    const auto without_proc = [](const std::string& command) {
+        return "unshare --mount --propagation private sh -c " + shell_quote("umount -l /proc && " + command);
+    };
+    const bool fallback = geteuid() == 0 && run_script(dir, without_proc(command_words({})) +
+                                                                " >/dev/null 2>&1; "
+                                                                "echo \"status $?\"")
+                                                    .out == "status 255\n";
+    if (fallback) {
+        // The same again where the unnamed file cannot be named.
+        runs += " && " + without_proc(command_words({"-ib", "a.bin", "-of", "d/fallback.txt"}) + " >/dev/null");
+    }
+    const ShellRun run = run_script(dir, runs + "; echo \"status $?\"");
+    EXPECT_EQ(run.out, "status 0\n");
+    const std::string touched = run_script(dir, "getfacl -cp d/touched").out;
+    EXPECT_EQ(run_script(dir, "getfacl -cp d/old.txt d/touched").out, acls_before);
+    EXPECT_EQ(run_script(dir, "getfacl -cp d/new.txt").out, touched);
+    if (fallback) {
+        EXPECT_EQ(run_script(dir, "getfacl -cp d/fallback.txt").out, touched);
+        EXPECT_EQ(read_file(dir / "d/fallback.txt"), full.dump);
+    }
+    EXPECT_EQ(read_file(dir / "d/old.txt"), full.dump);
+    if (!testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
 // Takes the lock a run writing `path` in place takes (the whole file, for
 // writing, by an open file's own lock); -1 when it cannot.
 int lock_as_a_run_would(const fs::path& path) {

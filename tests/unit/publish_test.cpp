@@ -13,12 +13,15 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -467,6 +470,82 @@ TEST_F(PublishTest, RootKeepsTheOwnerAndGroupOfAReplacedFile) {
     EXPECT_EQ(info.st_gid, kUser);
     EXPECT_EQ(info.st_mode & 07777, 02640u);
     EXPECT_EQ(slurp("mine.txt"), "new");
+}
+
+// The ACL of a file in getfacl's words (without its comment lines), or "" when
+// getfacl cannot tell.
+std::string acl_of(const std::string& file) {
+    const std::string command = "getfacl -cp " + file + " 2>/dev/null";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return "";
+    std::string text;
+    char chunk[256];
+    for (std::size_t got = 0; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) text.append(chunk, got);
+    pclose(pipe);
+    return text;
+}
+
+bool set_acl(const std::string& options, const std::string& file) {
+    return std::system(("setfacl " + options + " " + file + " 2>/dev/null").c_str()) == 0;
+}
+
+std::string attribute(const std::string& file, const char* name) {
+    char value[64];
+    const ssize_t size = getxattr(file.c_str(), name, value, sizeof value);
+    return size < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(size));
+}
+
+// A replaced file keeps its access ACL and its user.* attributes, and no ACL of
+// the directory's default takes their place; a file that had none gets none.
+TEST_F(PublishTest, AReplacedFileKeepsItsAclAndAttributes) {
+    make("old.txt", "old");
+    fs::permissions(path("old.txt"), fs::perms(0640));
+    if (!set_acl("-d -m u:1001:rw,o::-", dir_.string()) || !set_acl("-m u:1002:rw-", path("old.txt"))) {
+        GTEST_SKIP() << "no setfacl here, or no ACLs on this file system";
+    }
+    const bool attributes = setxattr(path("old.txt").c_str(), "user.origin", "lab", 3, 0) == 0;
+    make("plain.txt", "old");
+    ASSERT_TRUE(set_acl("-b", path("plain.txt")));
+    fs::permissions(path("plain.txt"), fs::perms(0604));
+    const std::string before = acl_of(path("old.txt"));
+    EXPECT_NE(before.find("user:1002:rw-"), std::string::npos) << before;
+
+    ASSERT_TRUE(publish(path("old.txt"), "new"));
+    ASSERT_TRUE(publish(path("plain.txt"), "new"));
+    EXPECT_EQ(acl_of(path("old.txt")), before);
+    if (attributes) {
+        EXPECT_EQ(attribute(path("old.txt"), "user.origin"), "lab");
+    }
+    EXPECT_EQ(acl_of(path("plain.txt")), "user::rw-\ngroup::---\nother::r--\n\n");
+
+    // A capability is the old file's alone, never the new one's.
+    if (geteuid() == 0) {
+        make("tool", "old");
+        const unsigned char no_capabilities[20] = {0, 0, 0, 2};  // revision 2, nothing permitted
+        if (setxattr(path("tool").c_str(), "security.capability", no_capabilities, sizeof no_capabilities, 0) == 0) {
+            ASSERT_TRUE(publish(path("tool"), "new"));
+            EXPECT_EQ(attribute(path("tool"), "security.capability"), "(none)");
+        }
+    }
+}
+
+// Another user's file replaced with its owner not kept: the ACL narrows as the
+// bits do, so that no one gains access through the new file.
+TEST_F(PublishTest, AnAclNarrowsWithTheModeOfAFileGivenAway) {
+    if (geteuid() != 0) GTEST_SKIP() << "playing two users needs root";
+    make("theirs.txt", "old");
+    ASSERT_EQ(chown(path("theirs.txt").c_str(), kOther, kOther), 0);
+    fs::permissions(path("theirs.txt"), fs::perms(0664));
+    if (!set_acl("-m u:1003:rw-", path("theirs.txt"))) GTEST_SKIP() << "no setfacl here, or no ACLs";
+    fs::permissions(dir_, fs::perms(0777));
+    EXPECT_EQ(as_user(kUser, [this] { return publish(path("theirs.txt"), "new") ? 0 : 1; }), 0);
+    fs::permissions(dir_, fs::perms(0755));
+    struct stat info {};
+    ASSERT_EQ(stat(path("theirs.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kUser);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    EXPECT_EQ(acl_of(path("theirs.txt")),
+              "user::r--\nuser:1003:rw-\t#effective:r--\ngroup::rw-\t#effective:r--\nmask::r--\nother::r--\n\n");
 }
 
 // In a sticky directory everyone may write to, what another user put at the
