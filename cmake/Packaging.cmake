@@ -124,6 +124,10 @@ else()
   set(ORVANE_INSTALLED_DOCS "")
   foreach(document ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LIBRARY_GUIDE})
     file(READ ${document} text)
+    # The library's guide is liborvane-dev's, which may not be installed beside
+    # the command: named where it lies, not linked.
+    string(REPLACE "[docs/library.md](docs/library.md)" "`../liborvane-dev/library.md` (package liborvane-dev)"
+           text "${text}")
     string(REPLACE "](docs/" "](" text "${text}")
     string(REPLACE "[docs/" "[" text "${text}")
     string(REPLACE "](../README.md)" "](README.md)" text "${text}")
