@@ -118,6 +118,8 @@ public:
 
     // Records made from here on report the failure of check `number` (-1: none).
     void set_trace(int number) { trace_ = number; }
+    // Whether a record reports the failure of a check.
+    bool traced() const;
 
     // About a position of the input. A position inside a UTF-8 character
     // means its first byte; one past the end of a text that ends in a line
@@ -143,8 +145,9 @@ private:
 
 // Prints records as the command shows them: console lines on `console` as
 // they are; explanations, when `errors` is given, on it as "FILE:LINE:COLUMN:
-// severity: ..." with the source line and a caret, "NAME: severity: ..." or
-// "severity: ..." (an empty name as ''). The console is flushed before each explanation, so an
+// severity: ..." with the source line and a caret (a note at the place shown
+// just before goes without them), "NAME: severity: ..." or "severity: ..." (an
+// empty name as ''). The console is flushed before each explanation, so an
 // explanation follows the console line it explains also when both streams go
 // to one file.
 class Printer {
@@ -168,6 +171,8 @@ private:
     std::FILE* errors_;
     const char* name_ = "";
     std::vector<std::uint8_t> source_;
+    std::uint32_t shown_line_ = 0;  // the place whose line was shown last
+    std::uint32_t shown_column_ = 0;
 };
 
 }  // namespace orvane
