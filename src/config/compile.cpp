@@ -173,6 +173,24 @@ private:
     std::int32_t end_word_at_ = 0;
 };
 
+// In an accepted text every "{" before the first NUL (where the scan stops)
+// begins one entry of two values, so the entries' places are those of the
+// braces, found after the scan without slowing it down.
+void find_entry_places(std::span<const std::uint8_t> text, const std::uint8_t* chars, std::size_t count,
+                       std::vector<EntryPlace>& places) {
+    const OffsetMap offsets(collapsed_line_ends(text.data(), text.size()));
+    Place place{1, 1};
+    for (std::size_t k = 0; k < count && chars[k] != '\0'; ++k) {
+        if (chars[k] == '{') places.push_back({place, offsets.file_offset(static_cast<std::int64_t>(k))});
+        if (chars[k] == '\n') {
+            ++place.line;
+            place.column = 1;
+        } else {
+            ++place.column;
+        }
+    }
+}
+
 }  // namespace
 
 std::size_t image_capacity(const ImageSettings& settings, std::size_t text_size) {
@@ -180,7 +198,7 @@ std::size_t image_capacity(const ImageSettings& settings, std::size_t text_size)
 }
 
 Compiled compile(const ImageSettings& settings, std::span<const std::uint8_t> text, std::span<std::uint8_t> image,
-                 ScanOptions options) {
+                 ScanOptions options, std::vector<EntryPlace>* entry_places) {
     Compiled result;
     if (text.size() > kLoadLimit) {
         result.verdict = Verdict::too_large;
@@ -216,6 +234,9 @@ Compiled compile(const ImageSettings& settings, std::span<const std::uint8_t> te
     if (result.verdict == Verdict::accepted && log.on() && compiler.end_word_entry() >= 0) {
         warn_end_word_inside(log, compiler.end_word_at(), static_cast<std::size_t>(compiler.end_word_entry()),
                              out - kWordSize - compiler.words_used(), compiler.words_used());
+    }
+    if (result.verdict == Verdict::accepted && entry_places != nullptr) {
+        find_entry_places(text, chars.get(), count, *entry_places);
     }
     return result;
 }

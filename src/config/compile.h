@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "base/diagnostics.h"
 #include "base/verdict.h"
@@ -34,11 +35,20 @@ struct Compiled {
     Messages messages;     // in order: traces, value errors, and explanations when asked for
 };
 
+// Where an entry of a text begins: the place of its "{" as explanations count
+// it, and that byte in the file as given.
+struct EntryPlace {
+    Place place;
+    std::uint64_t offset;
+};
+
 // Compiles `text` into `image`, which the caller owns and sizes by
 // image_capacity(). A text over the load limit is too_large and nothing is
 // looked at. `options` chooses the scan's ways through the text (the image and
-// the messages are the same either way) and whether to explain.
+// the messages are the same either way) and whether to explain. With
+// `entry_places`, an accepted text also gives there where each of its entries
+// begins, one for each entry of the image.
 Compiled compile(const ImageSettings& settings, std::span<const std::uint8_t> text, std::span<std::uint8_t> image,
-                 ScanOptions options = {});
+                 ScanOptions options = {}, std::vector<EntryPlace>* entry_places = nullptr);
 
 }  // namespace orvane

@@ -53,6 +53,17 @@ bool header_accepted(ImageView image, std::uint32_t offset_u32, std::uint32_t he
     return read_le32_padded(image.bytes, image.size) == header_ID;
 }
 
+bool check_image(const DumpSettings& settings, ImageView image, Diagnostics& log) {
+    if (!header_accepted(image, settings.offset_u32, settings.header_ID)) {
+        log.console("It isn't an binary autoload file.\n");
+        explain_header_mismatch(log, image, settings.header_ID);
+        return false;
+    }
+    warn_unchecked_header(log, image, settings.offset_u32, settings.header_ID);
+    warn_bytes_after_end(log, image, settings.offset_u32);
+    return true;
+}
+
 std::size_t dump_capacity(ImageView image, std::uint32_t offset_u32) {
     const std::uint64_t position = static_cast<std::uint64_t>(offset_u32) + kHeaderSize;
     if (position >= image.size) return 0;
@@ -98,14 +109,10 @@ Dumped dump(const DumpSettings& settings, ImageView image, std::span<std::uint8_
         return result;
     }
     Diagnostics log(result.messages, explain);
-    if (!header_accepted(image, settings.offset_u32, settings.header_ID)) {
-        log.console("It isn't an binary autoload file.\n");
-        explain_header_mismatch(log, image, settings.header_ID);
+    if (!check_image(settings, image, log)) {
         result.verdict = Verdict::refused;
         return result;
     }
-    warn_unchecked_header(log, image, settings.offset_u32, settings.header_ID);
-    warn_bytes_after_end(log, image, settings.offset_u32);
     result.size = dump_into(image, settings.offset_u32, text.data());
     return result;
 }

@@ -26,6 +26,10 @@ struct DumpSettings {
 // compares as if its missing bytes were zero. Any other shift count is not checked.
 bool header_accepted(ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID);
 
+// The header check and the warnings about what the dump will leave out, in
+// `log`; false (after the header refusal) when the image is refused.
+bool check_image(const DumpSettings& settings, ImageView image, Diagnostics& log);
+
 // The length of one dump line with its CR LF.
 inline constexpr std::size_t kDumpLineLength = 28;
 
