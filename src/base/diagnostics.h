@@ -112,6 +112,7 @@ public:
     // explanations can name them), copied, and where they stand in the file.
     void set_source(const std::uint8_t* text, std::uint32_t length, OffsetMap offsets = {});
     std::uint32_t source_length() const { return static_cast<std::uint32_t>(source_.size()); }
+    const std::uint8_t* source() const { return source_.data(); }
     // The position of a '#' on the line of `position` and before it, or -1.
     std::int64_t comment_before(std::int64_t position) const;
     Place place(std::int64_t position) const { return place_of(source_.data(), source_length(), position); }

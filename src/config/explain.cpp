@@ -370,6 +370,18 @@ Shown shown_piece(TextView text, const Piece& piece) {
                       static_cast<std::size_t>(end - piece.start));
 }
 
+constexpr const char* kHidingComment = "remove the '#': the comment it starts hides the rest of the line";
+
+// Whether the comment that the '#' at `hash` starts holds what the syntax is
+// made of, which a '#' put in the wrong place hides.
+bool hides_syntax(const Diagnostics& explain, std::int64_t hash) {
+    const std::uint8_t* source = explain.source();
+    for (std::int64_t p = hash + 1; p < explain.source_length() && source[p] != '\n'; ++p) {
+        if (std::strchr("{}[],;", source[p]) != nullptr && source[p] != 0) return true;
+    }
+    return false;
+}
+
 constexpr const char* kTwoValues = "an entry holds two values, field 0 before the ',' and field 1 between '[' and ']'";
 
 }  // namespace
@@ -411,12 +423,17 @@ void explain_check(Diagnostics& explain, TextView text, int check, std::int32_t 
     const std::int64_t place = aimed(aim, finding, text, loaded, found_at);
     char comment[128] = "";
     const std::int64_t hash = explain.comment_before(tmp);
+    std::int64_t edit = place;
     if ((is_line_break(found) || found == Found::end_of_text) && hash >= 0) {
         std::snprintf(comment, sizeof comment,
                       "; the '#' at column %u starts a comment that runs to the end of the line, and hides the rest",
                       static_cast<unsigned>(explain.place(hash).column));
+        if (hides_syntax(explain, hash)) {
+            edit = hash;
+            std::snprintf(fix.text, sizeof fix.text, "%s", kHidingComment);
+        }
     }
-    explain.at(Severity::error, place, "%s", fix.text);
+    explain.at(Severity::error, edit, "%s", fix.text);
     // The rule belongs to the character the check was made at; check 0 is made
     // at the start of the text, which is no character to point at.
     explain.at(Severity::note, check == 0 ? place : i, "%s; %s%s", what, words.belongs, comment);
@@ -476,7 +493,7 @@ void explain_third_value(Diagnostics& explain, TextView text, std::int32_t entry
     for (std::size_t k = 1; k < taken; ++k) {
         if (!pieces[k].empty || pieces[k].bracketed) continue;
         explain.at(Severity::error, pieces[k].end, "remove the doubled ','");
-        explain.at(Severity::note, entry, "%s; the doubled ',' makes an empty value between them, and a third", kTwoValues);
+        explain.at(Severity::note, entry, "%s; an empty value stands between the two ',', so field 1 is a third", kTwoValues);
         return;
     }
     for (std::size_t k = 1; k < taken; ++k) {
