@@ -58,7 +58,7 @@ struct ScanOptions {
 // The compile stage over the bytes of a text file as stored, as the command runs it.
 inline CompiledText compile_text(const ImageSettings& settings, const std::uint8_t* text, std::size_t size,
                                  ScanOptions options = {}) {
-    Translation compiled = compile(settings, {text, size}, options.explain, options.paths);
+    Translation compiled = compile(settings, {text, size}, options.explain, nullptr, options.paths);
     const std::span<const std::uint8_t> image = compiled.bytes.view();
     return {compiled.verdict == Verdict::accepted, Bytes(image.begin(), image.end()), std::move(compiled.messages)};
 }

@@ -166,9 +166,23 @@ private:
     std::int32_t end_word_at_ = 0;
 };
 
-}  // namespace
-
-namespace {
+// In an accepted text every "{" before the first NUL (where the scan stops)
+// begins one entry of two values, so the entries' places are those of the
+// braces, found after the scan without slowing it down.
+void find_entry_places(std::span<const std::uint8_t> text, const std::uint8_t* chars, std::size_t count,
+                       std::vector<EntryPlace>& places) {
+    const OffsetMap offsets(collapsed_line_ends(text.data(), text.size()));
+    Place place{1, 1};
+    for (std::size_t k = 0; k < count && chars[k] != '\0'; ++k) {
+        if (chars[k] == '{') places.push_back({place, offsets.file_offset(static_cast<std::int64_t>(k))});
+        if (chars[k] == '\n') {
+            ++place.line;
+            place.column = 1;
+        } else {
+            ++place.column;
+        }
+    }
+}
 
 // The most bytes the image of a text of `text_size` bytes can take: the shift
 // bytes, the header ID, a word per byte of text (every value ends at a "," or
@@ -179,7 +193,8 @@ std::size_t image_capacity(const ImageSettings& settings, std::size_t text_size)
 
 }  // namespace
 
-Translation compile(const ImageSettings& settings, std::span<const std::uint8_t> text, bool explain, ScanPaths paths) {
+Translation compile(const ImageSettings& settings, std::span<const std::uint8_t> text, bool explain,
+                    std::vector<EntryPlace>* entry_places, ScanPaths paths) {
     Translation result;
     // The characters as text mode delivers them, then zeros up to and
     // including the position of the file's size, as the scan reads them.
@@ -213,6 +228,9 @@ Translation compile(const ImageSettings& settings, std::span<const std::uint8_t>
     if (result.verdict == Verdict::accepted && log.on() && compiler.end_word_entry() >= 0) {
         warn_end_word_inside(log, compiler.end_word_at(), static_cast<std::size_t>(compiler.end_word_entry()),
                              out - kWordSize - compiler.words_used(), compiler.words_used());
+    }
+    if (result.verdict == Verdict::accepted && entry_places != nullptr) {
+        find_entry_places(text, chars.get(), count, *entry_places);
     }
     return result;
 }

@@ -50,6 +50,18 @@ bool header_accepted(ImageView image, std::uint32_t offset_u32, std::uint32_t he
     return read_le32_padded(image.bytes, image.size) == header_ID;
 }
 
+bool check_image(const DumpSettings& settings, ImageView image, Diagnostics& log) {
+    if (!is_entry_aligned(image.size)) explain_alignment(log, image, settings.offset_u32, settings.header_ID);
+    if (!header_accepted(image, settings.offset_u32, settings.header_ID)) {
+        log.console("It isn't an binary autoload file.\n");
+        explain_header_mismatch(log, image, settings.header_ID);
+        return false;
+    }
+    warn_unchecked_header(log, image, settings.offset_u32, settings.header_ID);
+    warn_bytes_after_end(log, image, settings.offset_u32);
+    return true;
+}
+
 std::size_t dump_capacity(ImageView image, std::uint32_t offset_u32) {
     const std::uint64_t position = static_cast<std::uint64_t>(offset_u32) + kHeaderSize;
     if (position >= image.size) return 0;
@@ -92,15 +104,10 @@ Translation dump(const DumpSettings& settings, std::span<const std::uint8_t> byt
     Translation result;
     const ImageView image{bytes.data(), bytes.size()};
     Diagnostics log(result.messages, explain);
-    if (!is_entry_aligned(image.size)) explain_alignment(log, image, settings.offset_u32, settings.header_ID);
-    if (!header_accepted(image, settings.offset_u32, settings.header_ID)) {
-        log.console("It isn't an binary autoload file.\n");
-        explain_header_mismatch(log, image, settings.header_ID);
+    if (!check_image(settings, image, log)) {
         result.verdict = Verdict::refused;
         return result;
     }
-    warn_unchecked_header(log, image, settings.offset_u32, settings.header_ID);
-    warn_bytes_after_end(log, image, settings.offset_u32);
     result.bytes = OwnedBytes(dump_capacity(image, settings.offset_u32));
     result.bytes.set_size(dump_into(image, settings.offset_u32, result.bytes.data(), paths));
     return result;

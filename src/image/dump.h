@@ -25,6 +25,11 @@ struct DumpSettings {
 // compares as if its missing bytes were zero. Any other shift count is not checked.
 bool header_accepted(ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID);
 
+// The explanation of an image whose size is no multiple of 8 (its console line
+// is the load's), the header check and the warnings about what the dump will
+// leave out, in `log`; false (after the header refusal) when the image is refused.
+bool check_image(const DumpSettings& settings, ImageView image, Diagnostics& log);
+
 // A line of the dump, "{0x%08lX,[0x%08lX]}" and "," or ";": kDumpLineBytes on
 // disk with its CR LF, kDumpLineChars as text mode delivers it, with an LF.
 inline constexpr std::size_t kDumpLineBytes = 28;

@@ -16,7 +16,7 @@ std::span<const std::uint8_t> bytes_of(const std::string& text) {
 }  // namespace
 
 Translated compile_text(const std::string& text, const ImageSettings& settings, ScanOptions options) {
-    Translation compiled = compile(settings, bytes_of(text), options.explain, options.paths);
+    Translation compiled = compile(settings, bytes_of(text), options.explain, nullptr, options.paths);
     const std::span<const std::uint8_t> image = compiled.bytes.view();
     return {compiled.verdict, std::string(image.begin(), image.end()), console_text(compiled.messages),
             std::move(compiled.messages)};
