@@ -171,11 +171,11 @@ constexpr CauseWords kCauseWords[] = {
 // is wrong; what is missing goes right after that. So does the '}' that check
 // 8 finds missing after a ']', also when what it found stands lines later.
 constexpr Aim kCheckAim[] = {
-    /* 0 */ Aim::usual,  /* 1 */ Aim::usual,        /* 2 */ Aim::usual,  /* 3 */ Aim::usual,
-    /* 4 */ Aim::usual,  /* 5 */ Aim::usual,        /* 6 */ Aim::usual,  /* 7 */ Aim::usual,
-    /* 8 */ Aim::after_previous,  /* 9 */ Aim::after_found,  /* 10 */ Aim::usual,
-    /* 11 */ Aim::usual, /* 12 */ Aim::after_found, /* 13 */ Aim::usual,
-    /* 14 */ Aim::usual, /* 15 */ Aim::usual,       /* 16 */ Aim::usual,
+    /* 0 */ Aim::usual,          /* 1 */ Aim::usual,        /* 2 */ Aim::usual,  /* 3 */ Aim::usual,
+    /* 4 */ Aim::usual,          /* 5 */ Aim::usual,        /* 6 */ Aim::usual,  /* 7 */ Aim::usual,
+    /* 8 */ Aim::after_previous, /* 9 */ Aim::after_found,  /* 10 */ Aim::usual,
+    /* 11 */ Aim::usual,         /* 12 */ Aim::after_found, /* 13 */ Aim::usual,
+    /* 14 */ Aim::usual,         /* 15 */ Aim::usual,       /* 16 */ Aim::usual,
 };
 static_assert(std::size(kCheckAim) == std::size(kCheckWords));
 
@@ -493,7 +493,8 @@ void explain_third_value(Diagnostics& explain, TextView text, std::int32_t entry
     for (std::size_t k = 1; k < taken; ++k) {
         if (!pieces[k].empty || pieces[k].bracketed) continue;
         explain.at(Severity::error, pieces[k].end, "remove the doubled ','");
-        explain.at(Severity::note, entry, "%s; an empty value stands between the two ',', so field 1 is a third", kTwoValues);
+        explain.at(Severity::note, entry, "%s; an empty value stands between the two ',', so field 1 is a third",
+                   kTwoValues);
         return;
     }
     for (std::size_t k = 1; k < taken; ++k) {
@@ -533,8 +534,9 @@ void explain_no_field_1(Diagnostics& explain, TextView text, std::int32_t entry,
             return;
         }
         explain.at(Severity::error, unbracketed_value, "write field 1 in brackets, as in {0x10,[0x20]}");
-        explain.at(Severity::note, entry, "this entry has no field 1 in brackets: the value after its ',' stands "
-                                          "without '[' and ']'");
+        explain.at(Severity::note, entry,
+                   "this entry has no field 1 in brackets: the value after its ',' stands "
+                   "without '[' and ']'");
         return;
     }
     // Nothing between an entry's "{" and what closed it is a brace.
@@ -542,7 +544,8 @@ void explain_no_field_1(Diagnostics& explain, TextView text, std::int32_t entry,
     while (closer < loaded && text.bytes[closer] != '{' && text.bytes[closer] != '}') ++closer;
     const std::int64_t missing = after_previous(text, loaded, closer);
     if (byte_at(text, loaded, closer) == '{') {
-        explain.at(Severity::error, missing, "finish the entry with '[', field 1, ']', '}' and ',' before the next one");
+        explain.at(Severity::error, missing,
+                   "finish the entry with '[', field 1, ']', '}' and ',' before the next one");
         explain.at(Severity::note, entry, "this entry ends at the next '{', after field 0 and with no field 1");
         return;
     }

@@ -33,15 +33,15 @@ enum class Found : std::uint8_t {
     other,            // any other byte, a space included; matches non_ascii too
     non_ascii,        // a UTF-8 character of more than one byte that looks like none of the syntax
     // The shapes below are told by the characters around the one found.
-    doubled,        // a delimiter right after the same one, blanks between them at most
-    split_prefix,   // the 'x' of a hex value whose '0' stands before spaces
-    hex_suffix,     // an 'h' after hex digits: 10h
-    binary_prefix,  // the 'b' of 0b1010
-    signed_value,   // a '-', '+' or minus sign where a value begins
-    line_comment,   // found on a line after '//'
-    block_comment,  // found on a line after '/*'
+    doubled,               // a delimiter right after the same one, blanks between them at most
+    split_prefix,          // the 'x' of a hex value whose '0' stands before spaces
+    hex_suffix,            // an 'h' after hex digits: 10h
+    binary_prefix,         // the 'b' of 0b1010
+    signed_value,          // a '-', '+' or minus sign where a value begins
+    line_comment,          // found on a line after '//'
+    block_comment,         // found on a line after '/*'
     block_comment_inline,  // the same, with more than blanks after its '*/' on the line
-    letter_o,       // the letter O among the digits of a value
+    letter_o,              // the letter O among the digits of a value
 };
 
 // The form a text was saved in, when it is no plain text: UTF-16 shows as a
@@ -52,9 +52,9 @@ Utf16 utf16_form(TextView text, std::uint32_t loaded);
 
 struct Finding {
     Found found;
-    std::int64_t start;   // where a shape told by its neighbours begins (a comment's '/'); else the character
-    char value[40];       // the value as written, for a fix that keeps it ("10h"), or empty
-    char rewritten[40];   // that value as the syntax writes it ("0x10"), or empty
+    std::int64_t start;  // where a shape told by its neighbours begins (a comment's '/'); else the character
+    char value[40];      // the value as written, for a fix that keeps it ("10h"), or empty
+    char rewritten[40];  // that value as the syntax writes it ("0x10"), or empty
 };
 
 // The finding of check `check` at `tmp`, the first byte of a character of the
