@@ -29,7 +29,8 @@ constexpr orvane_bytes kNoBytes{nullptr, 0};
 static_assert(ORVANE_VERSION_NUMBER == orvane::kLibraryVersionNumber, "orvane.h's version is not project()'s");
 static_assert(ORVANE_MAX_INPUT_SIZE == orvane::kLoadLimit);
 static_assert(ORVANE_MAX_SHIFT_COUNT == orvane::kMaxShiftBytes);
-static_assert(ORVANE_MAX_ENTRIES == (orvane::kLoadLimit - orvane::kHeaderSize - orvane::kWordSize) / orvane::kEntrySize);
+static_assert(ORVANE_MAX_ENTRIES ==
+              (orvane::kLoadLimit - orvane::kHeaderSize - orvane::kWordSize) / orvane::kEntrySize);
 
 // Hands `size` bytes to the caller in memory that orvane_bytes_free releases.
 orvane_status give(const std::uint8_t* data, std::size_t size, orvane_bytes* out) {

@@ -69,6 +69,20 @@ TEST(LibraryAbi, InitSetsTheSizeOfTheCallersStruct) {
     EXPECT_EQ(s.fill, 0xFF);
 }
 
+// A size too small for the 1.0 fields is kept, and every call refuses it.
+TEST(LibraryAbi, ASizeBelowTheFirstFieldsIsRefused) {
+    orvane_settings s;
+    std::memset(&s, 0x5A, sizeof s);
+    orvane_settings_init_size(&s, 16);
+    EXPECT_EQ(s.size, 16u);
+    EXPECT_EQ(s.header_id, 0u);
+    orvane_bytes out{};
+    EXPECT_EQ(orvane_compile(&s, "", 0, &out, nullptr, nullptr), ORVANE_BAD_ARGUMENT);
+    orvane_settings_init_size(nullptr, sizeof s);  // does nothing
+    orvane_settings_init_size(&s, 1);              // too small to hold the size: nothing is written
+    EXPECT_EQ(s.size, 16u);
+}
+
 // A program built against a later header passes a larger struct: the fields
 // this library knows work, and the bytes past them are left for the later
 // fields, which init sets to 0 (what 1.0 does).
