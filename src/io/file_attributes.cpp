@@ -37,8 +37,8 @@ constexpr std::uint16_t kMask = 0x10;
 constexpr std::uint16_t kOther = 0x20;
 
 std::uint16_t le16(const std::string& bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                                  << 8);
 }
 
 void set_le16(std::string& bytes, std::size_t at, std::uint16_t value) {

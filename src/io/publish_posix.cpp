@@ -85,7 +85,7 @@ void add_front(std::deque<std::string>& rest, const std::string& path) {
 }
 
 // Run as root, a link that another user may have put where it stands is
-// followed only to what that user owns too (see may_lead_anywhere).
+// followed only to what that user owns too (see leads_only_to_its_owners).
 struct OwnersOnly {
     std::size_t rest;  // how many names are left to walk once the link's target is met
     std::uint32_t owner;
@@ -189,7 +189,7 @@ bool resolve(const std::string& path, Resolved& resolved, FileReason& reason) {
                     }
                     if (target.back() == '/') return failed(host_reason(EISDIR));
                 }
-                if (may_lead_anywhere(entry.st_uid, facts, me)) {
+                if (leads_only_to_its_owners(entry.st_uid, facts, me)) {
                     owners_only.push_back({rest.size(), entry.st_uid, walked + name});
                 }
                 if (target.front() == '/' && !from_root()) return failed(host_reason(errno));

@@ -55,7 +55,7 @@ bool is_planted(std::uint32_t entry_owner, const DirectoryFacts& directory, std:
     return entry_owner != running_user && entry_owner != directory.owner;
 }
 
-bool may_lead_anywhere(std::uint32_t link_owner, const DirectoryFacts& directory, std::uint32_t running_user) {
+bool leads_only_to_its_owners(std::uint32_t link_owner, const DirectoryFacts& directory, std::uint32_t running_user) {
     const bool others_than_root_write = (directory.owner != kRoot && (directory.mode & kOwnerWrite) != 0) ||
                                         (directory.mode & (kGroupWrite | kOthersWrite)) != 0;
     return running_user == kRoot && link_owner != kRoot && others_than_root_write;

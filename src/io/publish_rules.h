@@ -31,7 +31,7 @@ bool is_planted(std::uint32_t entry_owner, const DirectoryFacts& directory, std:
 // write where they may not: it is followed only to what its owner owns too (or,
 // for a name not there yet, into a directory its owner owns). Gives true for
 // such a link. Everyone else's runs can only be led where they may write anyway.
-bool may_lead_anywhere(std::uint32_t link_owner, const DirectoryFacts& directory, std::uint32_t running_user);
+bool leads_only_to_its_owners(std::uint32_t link_owner, const DirectoryFacts& directory, std::uint32_t running_user);
 
 // Whether a regular file with `links` names is replaced by a new file renamed
 // over it (rather than written in place): with one name; with none, as a file

@@ -730,6 +730,31 @@ TEST(PublishRules, WhatCountsAsPlantedInASharedDirectory) {
     EXPECT_TRUE(is_planted(1001, tmp, 0));      // root is held to it too
 }
 
+// Run as root, which links of other users lead only to what those users own:
+// those standing where someone other than root can write.
+TEST(PublishRules, WhichLinksRootFollowsOnlyToTheirOwnersFiles) {
+    struct Row {
+        DirectoryFacts directory;
+        std::uint32_t link_owner;
+        std::uint32_t running_user;
+        bool owners_only;
+    };
+    const Row rows[] = {
+        {{040000 | 0755, 1001}, 1001, 0, true},     // the user's own directory
+        {{040000 | 0555, 1001}, 1001, 0, false},    // which even its owner cannot write
+        {{040000 | 0775, 0}, 1001, 0, true},        // root's, that a group may write
+        {{040000 | 01777, 0}, 1001, 0, true},       // /tmp itself
+        {{040000 | 0755, 0}, 1001, 0, false},       // only root may write there
+        {{040000 | 0755, 1001}, 0, 0, false},       // root's own link
+        {{040000 | 0777, 1001}, 1001, 1002, false}  // anyone else's run keeps its rules
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(leads_only_to_its_owners(row.link_owner, row.directory, row.running_user), row.owners_only)
+            << std::oct << row.directory.mode << " of " << std::dec << row.directory.owner << ", link of "
+            << row.link_owner << ", run as " << row.running_user;
+    }
+}
+
 // A file that shows no link at all is one a parallel run has just renamed its
 // own over: it is replaced like any other, never opened in place.
 TEST(PublishRules, WhichFilesAreReplacedByRename) {
