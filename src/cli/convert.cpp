@@ -48,7 +48,7 @@ bool publish(const char* name, const std::uint8_t* bytes, std::size_t size, cons
 
 }  // namespace
 
-void explain_file_failure(Printer& printer, const char* name, FileStep step, FileReason reason) {
+void explain_file_failure(Printer& printer, const char* name, FileStep step, const FileReason& reason) {
     if (!printer.explaining()) return;
     Messages messages;
     Diagnostics log(messages, true);

@@ -129,9 +129,9 @@ void give_new_file_access(int fd, int directory) {
 
 #else
 
-FileAttributes attributes_to_keep(int) { return {}; }
-void give_attributes(int, const FileAttributes&) {}
-void give_new_file_access(int fd, int) { static_cast<void>(fchmod(fd, 0666 & ~current_umask())); }
+FileAttributes attributes_to_keep(int /*fd*/) { return {}; }
+void give_attributes(int /*fd*/, const FileAttributes& /*kept*/) {}
+void give_new_file_access(int fd, int /*directory*/) { static_cast<void>(fchmod(fd, 0666 & ~current_umask())); }
 
 #endif
 
