@@ -599,6 +599,8 @@ TEST(Publish, AReaderThatClosesEarly) {
 // explanation lands in an image, a dump or tmp.1st.
 TEST(Publish, ClosedStandardDescriptors) {
     if (env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) GTEST_SKIP() << "closing descriptors is the POSIX shell's";
+    // valgrind, say, opens its own files first, and they take the closed numbers.
+    if (std::getenv("ORVANE_E2E_COMMAND") != nullptr) GTEST_SKIP() << "the descriptors would be a wrapper's";
     const std::string wide = "{0x1234567890,[0x2]};\n";  // explained with a warning
     const std::string image = kHeader + word(0x34567890) + word(2) + kEnd;
     const Table full = table(40, 0x100);
