@@ -232,6 +232,7 @@ Message& Diagnostics::add(Subject subject, Severity severity, const char* format
     message.subject = subject;
     message.severity = severity;
     message.trace = trace_;
+    message.cause = cause_;
     char small[256];
     std::va_list again;
     va_copy(again, args);
@@ -314,6 +315,11 @@ void Printer::print(const Messages& messages) {
 void Printer::print(const Message& message) {
     if (message.subject == Subject::console) {
         std::fwrite(message.text.data(), 1, message.text.size(), console_);
+        return;
+    }
+    if (kept_ != nullptr) {
+        Message& kept = kept_->emplace_back(message);
+        if (message.subject == Subject::place || message.subject == Subject::input) kept.file = name_;
         return;
     }
     if (errors_ == nullptr) return;

@@ -70,10 +70,19 @@ int cells_of(std::uint32_t code);
 // file, or the command line.
 enum class Subject : std::uint8_t { console, place, input, file, command_line };
 
+// Why an explanation was made, as tools that group findings name it: an id
+// that stays the same from version to version (a string literal, or null for
+// none) and a sentence about what it finds.
+struct Cause {
+    const char* id = nullptr;
+    const char* description = nullptr;
+};
+
 struct Message {
     Subject subject = Subject::console;
     Severity severity = Severity::error;
     int trace = -1;            // the check whose failure this reports, or -1
+    Cause cause;               // within that check, or on its own
     std::uint32_t line = 0;    // Subject::place: from 1; 0 otherwise
     std::uint32_t column = 0;  // Subject::place: from 1, in bytes; 0 otherwise
     // A text: the byte of the file as given, before CR LF collapses to LF. An
@@ -119,6 +128,19 @@ public:
     // Records made from here on report the failure of check `number` (-1: none).
     void set_trace(int number) { trace_ = number; }
 
+    // Records made while one lives carry its cause; the cause before it comes back after.
+    class CauseScope {
+    public:
+        CauseScope(Diagnostics& log, Cause cause) : log_(log), before_(log.cause_) { log.cause_ = cause; }
+        ~CauseScope() { log_.cause_ = before_; }
+        CauseScope(const CauseScope&) = delete;
+        CauseScope& operator=(const CauseScope&) = delete;
+
+    private:
+        Diagnostics& log_;
+        Cause before_;
+    };
+
     // About a position of the input. A position inside a UTF-8 character
     // means its first byte; one past the end of a text that ends in a line
     // break means that line break, so no place is on a line past the last.
@@ -137,6 +159,7 @@ private:
     Messages& out_;
     bool explain_;
     int trace_ = -1;
+    Cause cause_;
     std::vector<std::uint8_t> source_;
     OffsetMap offsets_;
 };
@@ -151,7 +174,13 @@ class Printer {
 public:
     Printer(std::FILE* console, std::FILE* errors) : console_(console), errors_(errors) {}
 
-    bool explaining() const { return errors_ != nullptr; }
+    bool explaining() const { return errors_ != nullptr || kept_ != nullptr; }
+
+    // Explanations are kept in `kept` from here on, each with the name of the
+    // file it is about, instead of being printed; console lines are printed as before.
+    void keep_explanations(Messages& kept) { kept_ = &kept; }
+    // The characters set by set_source.
+    const std::vector<std::uint8_t>& source() const { return source_; }
 
     // The input as named on the command line, and the characters its places
     // count in (before comments are blanked); copied.
@@ -168,6 +197,7 @@ private:
     std::FILE* errors_;
     const char* name_ = "";
     std::vector<std::uint8_t> source_;
+    Messages* kept_ = nullptr;
 };
 
 }  // namespace orvane

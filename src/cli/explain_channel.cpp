@@ -19,7 +19,15 @@ namespace {
 
 bool is_explain_word(const char* text) { return text != nullptr && std::strcmp(text, kExplainWord) == 0; }
 bool is_check_word(const char* text) { return text != nullptr && std::strcmp(text, kCheckWord) == 0; }
-bool is_channel_word(const char* text) { return is_explain_word(text) || is_check_word(text); }
+bool is_sarif_word(const char* text) { return text != nullptr && std::strcmp(text, kSarifWord) == 0; }
+bool is_channel_word(const char* text) { return is_explain_word(text) || is_check_word(text) || is_sarif_word(text); }
+
+bool any_argument(int argc, const char* const* argv, bool (*is_word)(const char*)) {
+    for (int k = 1; k < argc; ++k) {
+        if (is_word(argv[k])) return true;
+    }
+    return false;
+}
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -47,7 +55,7 @@ bool close_to(std::string_view word, std::string_view option) {
 
 // Besides the option words, a mistyped word may have meant one of the two
 // that the channel takes out.
-constexpr const char* kChannelWords[] = {kExplainWord, kCheckWord};
+constexpr const char* kChannelWords[] = {kExplainWord, kCheckWord, kSarifWord};
 
 // The words close to `word`, as "'-ob' or '-of'" without the outer quotes; empty when none is.
 std::string meant_words(const char* word) {
@@ -73,19 +81,13 @@ bool is_terminal(std::FILE* stream) {
 #endif
 }
 
-bool check_wanted(int argc, const char* const* argv) {
-    for (int k = 1; k < argc; ++k) {
-        if (is_check_word(argv[k])) return true;
-    }
-    return false;
-}
+bool check_wanted(int argc, const char* const* argv) { return any_argument(argc, argv, is_check_word); }
 
-bool explanations_wanted(int argc, const char* const* argv, std::FILE* errors) {
-    if (errors == nullptr) return false;
-    for (int k = 1; k < argc; ++k) {
-        if (is_explain_word(argv[k])) return true;
-    }
-    return is_terminal(errors);
+ExplainForm explain_form(int argc, const char* const* argv, std::FILE* errors) {
+    if (errors == nullptr) return ExplainForm::none;
+    if (any_argument(argc, argv, is_sarif_word)) return ExplainForm::sarif;
+    if (any_argument(argc, argv, is_explain_word) || is_terminal(errors)) return ExplainForm::text;
+    return ExplainForm::none;
 }
 
 Arguments without_channel_words(int argc, const char* const* argv, std::vector<const char*>& storage) {
@@ -101,6 +103,8 @@ Arguments without_channel_words(int argc, const char* const* argv, std::vector<c
 
 void warn_unknown_words(Arguments args, Diagnostics& explain) {
     if (!explain.on()) return;
+    const Diagnostics::CauseScope scope(explain,
+                                        {"unknown-option", "an argument that looks like an option word and is none"});
     for (int k = 1; k < args.argc; ++k) {
         const char* word = args.argv[k];
         if (word[0] != '-' || word[1] == '\0' || is_option_word(word)) continue;
@@ -117,6 +121,7 @@ void warn_unknown_words(Arguments args, Diagnostics& explain) {
 
 void warn_output_is_input(const char* input, const char* output, Direction direction, Diagnostics& explain) {
     if (!explain.on() || !same_file(input, output)) return;
+    const Diagnostics::CauseScope scope(explain, {"output-is-input", "an output that names the input file"});
     if (direction == Direction::text_to_image) {
         explain.about(Severity::warning, output,
                       "the output is the input file itself: when the text is accepted, the image replaces it");

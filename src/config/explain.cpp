@@ -156,6 +156,31 @@ constexpr Aim kCheckAim[] = {
 };
 static_assert(std::size(kCheckAim) == std::size(kCheckWords));
 
+// The id of each finding as a cause, in the order of Found.
+constexpr const char* kFoundIds[] = {
+    "end-of-text",
+    "nul-byte",
+    "line-break",
+    "line-break-before-entry",
+    "line-break-at-end",
+    "line-break-before-separator",
+    "tab",
+    "lone-cr",
+    "digit",
+    "hex-letter",
+    "letter-x",
+    "open-brace",
+    "close-brace",
+    "open-bracket",
+    "close-bracket",
+    "comma",
+    "semicolon",
+    "byte-order-mark",
+    "utf16",
+    "other",
+};
+static_assert(std::size(kFoundIds) == static_cast<std::size_t>(Found::other) + 1);
+
 bool matches(Found row, Found found) {
     if (row == found) return true;
     return row == Found::line_break && (found == Found::line_break_before_entry || found == Found::line_break_at_end ||
@@ -391,6 +416,13 @@ void explain_check(Diagnostics& explain, TextView text, int check, std::int32_t 
     const bool hidden = found == Found::other && hidden_fix(text.bytes + found_at, loaded - found_at, fix);
     if (!hidden) std::snprintf(fix.text, sizeof fix.text, "%s", cause != nullptr ? cause->fix : words.fix);
     const Aim aim = cause != nullptr ? cause->aim : kCheckAim[check];
+    Cause why{nullptr, words.belongs};
+    if (hidden) {
+        why = {"hidden-character", "a character that only looks like one of the syntax, or cannot be seen"};
+    } else if (cause != nullptr) {
+        why = {kFoundIds[static_cast<std::size_t>(cause->found)], cause->fix};
+    }
+    const Diagnostics::CauseScope scope(explain, why);
     const std::int64_t place = aimed(aim, found, text, loaded, found_at);
     char comment[128] = "";
     const std::int64_t hash = explain.comment_before(tmp);
@@ -409,6 +441,9 @@ void explain_check(Diagnostics& explain, TextView text, int check, std::int32_t 
 
 void explain_value_refused(Diagnostics& explain, TextView text, std::int32_t position, const char* token, bool hex) {
     if (!explain.on()) return;
+    const Diagnostics::CauseScope scope(explain,
+                                        hex ? Cause{"hex-value", "a value that begins with 0x holds hex digits only"}
+                                            : Cause{"decimal-value", "a value without 0x holds decimal digits only"});
     const std::size_t length = std::strlen(token);
     const Shown shown = show_token(token, length);
     const std::uint32_t loaded = loaded_length(explain, text);
@@ -438,6 +473,7 @@ void explain_value_refused(Diagnostics& explain, TextView text, std::int32_t pos
 
 void explain_third_value(Diagnostics& explain, TextView text, std::int32_t entry, std::int32_t value) {
     if (!explain.on()) return;
+    const Diagnostics::CauseScope scope(explain, {"third-value", "an entry holds two values"});
     const std::uint32_t loaded = loaded_length(explain, text);
     const std::vector<Piece> pieces = pieces_of(text, loaded, entry);
     // The values taken before the third one ended.
@@ -471,6 +507,7 @@ void explain_third_value(Diagnostics& explain, TextView text, std::int32_t entry
 
 void explain_no_field_1(Diagnostics& explain, TextView text, std::int32_t entry, std::int32_t unbracketed_value) {
     if (!explain.on()) return;
+    const Diagnostics::CauseScope scope(explain, {"no-field-1", "an entry has field 1 in brackets"});
     if (unbracketed_value >= 0) {
         explain.at(Severity::error, unbracketed_value,
                    "this entry has no field 1 in brackets: the value after its ',' stands without '[' and ']'; write "
@@ -497,6 +534,7 @@ void explain_no_field_1(Diagnostics& explain, TextView text, std::int32_t entry,
 
 void explain_not_closed(Diagnostics& explain, TextView text, std::int32_t entry) {
     if (!explain.on()) return;
+    const Diagnostics::CauseScope scope(explain, {"entry-not-closed", "the text ends inside an entry"});
     const std::uint32_t loaded = loaded_length(explain, text);
     bool comma = false;
     bool open = false;
@@ -530,6 +568,7 @@ void warn_if_wide(Diagnostics& explain, std::int32_t position, const char* token
         wide = digits > 10 || (digits == 10 && std::memcmp(token + first, "4294967295", 10) > 0);
     }
     if (!wide) return;
+    const Diagnostics::CauseScope scope(explain, {"wide-value", "a value wider than 32 bits"});
     const Shown shown = show_token(token, length);
     if (hex) {
         explain.at(Severity::warning, position, "%s is wider than 32 bits; 0x%X is written", shown.text,
@@ -546,6 +585,7 @@ void warn_if_nul_start(Diagnostics& explain, TextView text) {
     const char* form = utf16_form(text, loaded) == Utf16::big_endian
                            ? "; the text looks like UTF-16 (big-endian): save it as UTF-8 or ASCII"
                            : "; remove the NUL byte: config text is plain text";
+    const Diagnostics::CauseScope scope(explain, {"nul-start", "a text that begins with a NUL byte"});
     explain.at(Severity::warning, 0,
                "the text begins with a NUL byte: nothing after it is read, so the image has no "
                "entries%s",
@@ -561,6 +601,8 @@ void warn_end_word_inside(Diagnostics& explain, std::int32_t position, std::size
     const std::size_t after = (entry + 1) * kEntrySize;
     if (std::all_of(words + after, words + length, [](std::uint8_t b) { return b == 0xFF; })) return;
     const std::size_t lost = entries - entry - 1;
+    const Diagnostics::CauseScope scope(explain,
+                                        {"end-word-inside", "an entry that the dump takes for the end marker"});
     explain.at(Severity::warning, position,
                "0xFFFFFFFF is the end marker's word: the dump of this image stops after this entry, so %" PRIu64
                " entr%s "
