@@ -36,7 +36,7 @@ void append_json_string(std::string& out, std::string_view text) {
 }
 
 // The characters before the byte column `column` (from 1) of line `line`, plus one.
-std::uint32_t character_column(const std::vector<std::uint8_t>& source, std::uint32_t line, std::uint32_t column) {
+std::uint32_t character_column(std::span<const std::uint8_t> source, std::uint32_t line, std::uint32_t column) {
     const auto length = static_cast<std::int64_t>(source.size());
     std::int64_t at = 0;
     for (std::uint32_t l = 1; l < line && at < length; ++at) {
@@ -110,7 +110,7 @@ Rule rule_of(const Message& message) {
 
 class LogWriter {
 public:
-    LogWriter(const std::vector<std::uint8_t>& source, const std::string& cwd) : source_(source), cwd_(cwd) {}
+    LogWriter(std::span<const std::uint8_t> source, const std::string& cwd) : source_(source), cwd_(cwd) {}
 
     void add(const Message& message) {
         const Rule rule = rule_of(message);
@@ -208,7 +208,7 @@ private:
         out += '}';
     }
 
-    const std::vector<std::uint8_t>& source_;
+    std::span<const std::uint8_t> source_;
     const std::string& cwd_;
     std::vector<Rule> rules_;
     std::vector<std::string> results_;  // each without its closing brace
@@ -240,7 +240,7 @@ std::string file_uri(const std::string& name, const std::string& cwd, bool& rela
     return percent_encoded(path);
 }
 
-std::string sarif_log(const Messages& explanations, const std::vector<std::uint8_t>& source, const std::string& cwd) {
+std::string sarif_log(const Messages& explanations, std::span<const std::uint8_t> source, const std::string& cwd) {
     LogWriter writer(source, cwd);
     for (const Message& message : explanations) {
         if (message.subject != Subject::console) writer.add(message);
@@ -248,7 +248,7 @@ std::string sarif_log(const Messages& explanations, const std::vector<std::uint8
     return writer.log();
 }
 
-void write_sarif_log(std::FILE* out, const Messages& explanations, const std::vector<std::uint8_t>& source) {
+void write_sarif_log(std::FILE* out, const Messages& explanations, std::span<const std::uint8_t> source) {
     std::error_code failed;
     const std::string cwd = std::filesystem::current_path(failed).generic_string();
     const std::string log = sarif_log(explanations, source, failed ? std::string() : cwd);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <span>
 #include <vector>
 
 #include "base/diagnostics.h"
@@ -19,10 +20,10 @@ namespace orvane {
 // name), whose places count in `source`, the input's characters. `cwd` is the
 // working directory with '/' between its parts: names in it are given relative
 // to it, under the base %SRCROOT%.
-std::string sarif_log(const Messages& explanations, const std::vector<std::uint8_t>& source, const std::string& cwd);
+std::string sarif_log(const Messages& explanations, std::span<const std::uint8_t> source, const std::string& cwd);
 
 // The same, with the process's working directory, written on `out`.
-void write_sarif_log(std::FILE* out, const Messages& explanations, const std::vector<std::uint8_t>& source);
+void write_sarif_log(std::FILE* out, const Messages& explanations, std::span<const std::uint8_t> source);
 
 // A file name as a URI reference: relative to `cwd` when it lies in it (the
 // bytes percent-encoded, '/' between the parts), an absolute "file:" URI when
