@@ -8,8 +8,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "base/diagnostics.h"
