@@ -119,23 +119,23 @@ public:
         if (carries_on) {
             std::string& related = related_.back();
             if (!related.empty()) related += ',';
-            related += "{\"id\":" + std::to_string(related_count_++) + ",\"physicalLocation\":";
+            related += R"({"id":)" + std::to_string(related_count_++) + R"(,"physicalLocation":)";
             append_physical_location(related, message);
-            related += ",\"message\":{\"text\":";
+            related += R"(,"message":{"text":)";
             append_json_string(related, message.text);
             related += "}}";
             return;
         }
-        std::string result = "{\"ruleId\":";
+        std::string result = R"({"ruleId":)";
         append_json_string(result, rule.id);
-        result += ",\"ruleIndex\":" + std::to_string(rule_index(rule));
-        result += ",\"level\":\"";
+        result += R"(,"ruleIndex":)" + std::to_string(rule_index(rule));
+        result += R"(,"level":")";
         result += level_of(message.severity);
-        result += "\",\"message\":{\"text\":";
+        result += R"(","message":{"text":)";
         append_json_string(result, message.text);
         result += '}';
         if (message.subject != Subject::command_line && message.subject != Subject::console) {
-            result += ",\"locations\":[";
+            result += R"(,"locations":[)";
             append_location(result, message);
             result += ']';
         }
@@ -147,27 +147,26 @@ public:
     }
 
     std::string log() const {
-        std::string out =
-            "{\"$schema\":\"https://json.schemastore.org/sarif-2.1.0.json\",\"version\":\"2.1.0\",\"runs\":[{"
-            "\"tool\":{\"driver\":{\"name\":\"orvane\",\"version\":";
+        std::string out = R"({"$schema":"https://json.schemastore.org/sarif-2.1.0.json","version":"2.1.0","runs":[{)"
+                          R"("tool":{"driver":{"name":"orvane","version":)";
         append_json_string(out, kVersionText);
-        out += ",\"rules\":[";
+        out += R"(,"rules":[)";
         for (std::size_t k = 0; k < rules_.size(); ++k) {
             if (k != 0) out += ',';
-            out += "{\"id\":";
+            out += R"({"id":)";
             append_json_string(out, rules_[k].id);
             if (rules_[k].description != nullptr) {
-                out += ",\"shortDescription\":{\"text\":";
+                out += R"(,"shortDescription":{"text":)";
                 append_json_string(out, rules_[k].description);
                 out += '}';
             }
             out += '}';
         }
-        out += "]}},\"columnKind\":\"unicodeCodePoints\",\"results\":[";
+        out += R"(]}},"columnKind":"unicodeCodePoints","results":[)";
         for (std::size_t k = 0; k < results_.size(); ++k) {
             if (k != 0) out += ',';
             out += results_[k];
-            if (!related_[k].empty()) out += ",\"relatedLocations\":[" + related_[k] + ']';
+            if (!related_[k].empty()) out += R"(,"relatedLocations":[)" + related_[k] + ']';
             out += '}';
         }
         out += "]}]}";
@@ -185,7 +184,7 @@ private:
     }
 
     void append_location(std::string& out, const Message& message) const {
-        out += "{\"physicalLocation\":";
+        out += R"({"physicalLocation":)";
         append_physical_location(out, message);
         out += '}';
     }
@@ -193,17 +192,17 @@ private:
     void append_physical_location(std::string& out, const Message& message) const {
         bool relative = false;
         const std::string uri = file_uri(message.file, cwd_, relative);
-        out += "{\"artifactLocation\":{\"uri\":";
+        out += R"({"artifactLocation":{"uri":)";
         append_json_string(out, uri);
-        if (relative) out += ",\"uriBaseId\":\"%SRCROOT%\"";
+        if (relative) out += R"(,"uriBaseId":"%SRCROOT%")";
         out += '}';
         if (message.subject == Subject::place) {
-            out += ",\"region\":{\"startLine\":" + std::to_string(message.line) +
-                   ",\"startColumn\":" + std::to_string(character_column(source_, message.line, message.column)) +
-                   ",\"byteOffset\":" + std::to_string(message.offset) + '}';
+            out += R"(,"region":{"startLine":)" + std::to_string(message.line) + R"(,"startColumn":)" +
+                   std::to_string(character_column(source_, message.line, message.column)) + R"(,"byteOffset":)" +
+                   std::to_string(message.offset) + '}';
         } else if (message.subject == Subject::input && message.offset != 0) {
             // A byte of an image: the image as a whole is offset 0.
-            out += ",\"region\":{\"byteOffset\":" + std::to_string(message.offset) + '}';
+            out += R"(,"region":{"byteOffset":)" + std::to_string(message.offset) + '}';
         }
         out += '}';
     }
