@@ -114,8 +114,7 @@ public:
 
     void add(const Message& message) {
         const Rule rule = rule_of(message);
-        const bool carries_on = message.severity == Severity::note && !results_.empty() && last_.id == rule.id &&
-                                last_trace_ == message.trace;
+        const bool carries_on = message.severity == Severity::note && attach_;
         if (carries_on) {
             std::string& related = related_.back();
             if (!related.empty()) related += ',';
@@ -142,8 +141,8 @@ public:
         results_.push_back(std::move(result));
         related_.emplace_back();
         related_count_ = 0;
-        last_ = rule;
-        last_trace_ = message.trace;
+        // A note that follows an error or warning (or its notes) belongs to it.
+        attach_ = message.severity != Severity::note;
     }
 
     std::string log() const {
@@ -213,8 +212,7 @@ private:
     std::vector<std::string> results_;  // each without its closing brace
     std::vector<std::string> related_;  // the related locations of each result
     std::size_t related_count_ = 0;
-    Rule last_{"", nullptr};
-    int last_trace_ = -1;
+    bool attach_ = false;
 };
 
 }  // namespace

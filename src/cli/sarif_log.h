@@ -1,8 +1,8 @@
 #pragma once
 // The explanations of a run as one SARIF 2.1.0 log, for the services and
 // editors that read findings in that form. Each error, warning and note that
-// stands alone is a result; a note that carries on the result before it (same
-// check, same cause) is a related location of that result. Columns count
+// stands alone is a result; a note that follows an error or a warning (or its
+// notes) is a related location of that result. Columns count
 // characters (code points), as run.columnKind says, and each region gives the
 // byte of the file too.
 
