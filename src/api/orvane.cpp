@@ -50,10 +50,33 @@ std::span<const std::uint8_t> bytes_of(const void* data, std::size_t size) {
     return {static_cast<const std::uint8_t*>(data), size};
 }
 
+// A refusal before any stage runs, told through the diagnostics too.
+template <typename Say>
+orvane_status refuse(orvane_status status, std::size_t size, const Reporter& reporter, Say say) {
+    if (!reporter.on()) return status;
+    orvane::Messages messages;
+    orvane::Diagnostics log(messages, true);
+    say(log);
+    orvane::api::report(messages, size, reporter);
+    return status;
+}
+
+orvane_status refuse_size(std::size_t size, const Reporter& reporter) {
+    return refuse(ORVANE_TOO_LARGE, size, reporter, [size](orvane::Diagnostics& log) {
+        log.about_input(orvane::Severity::error, 0, "the input is %zu bytes, over the limit of %u bytes", size,
+                        static_cast<unsigned>(orvane::kLoadLimit));
+    });
+}
+
 orvane_status compile(const orvane_settings& s, const void* text, std::size_t size, orvane_bytes* image,
                       const Reporter& reporter) {
-    if (s.shift_count > orvane::kMaxShiftBytes) return ORVANE_BAD_ARGUMENT;
-    if (size > orvane::kLoadLimit) return ORVANE_TOO_LARGE;
+    if (s.shift_count > orvane::kMaxShiftBytes) {
+        return refuse(ORVANE_BAD_ARGUMENT, size, reporter, [&s](orvane::Diagnostics& log) {
+            log.general(orvane::Severity::error, "the shift count is %u, more than the %u shift bytes an image gets",
+                        static_cast<unsigned>(s.shift_count), static_cast<unsigned>(orvane::kMaxShiftBytes));
+        });
+    }
+    if (size > orvane::kLoadLimit) return refuse_size(size, reporter);
     const orvane::Translation compiled =
         orvane::compile({s.header_id, s.shift_count, s.fill}, bytes_of(text, size), reporter.on());
     orvane::api::report(compiled.messages, size, reporter);
@@ -62,7 +85,7 @@ orvane_status compile(const orvane_settings& s, const void* text, std::size_t si
 
 orvane_status dump(const orvane_settings& s, const void* image, std::size_t size, orvane_bytes* text,
                    const Reporter& reporter) {
-    if (size > orvane::kLoadLimit) return ORVANE_TOO_LARGE;
+    if (size > orvane::kLoadLimit) return refuse_size(size, reporter);
     const orvane::Translation dumped = orvane::dump({s.header_id, s.shift_count}, bytes_of(image, size), reporter.on());
     orvane::api::report(dumped.messages, size, reporter);
     return hand_over(dumped, text);
