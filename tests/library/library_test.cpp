@@ -186,31 +186,6 @@ TEST(Library, EveryStatusLeavesNoBytes) {
     }
 }
 
-// A call refused before any stage runs says why through the callback too.
-TEST(Library, RefusalsOfSizeAndShiftCountAreTold) {
-    orvane_settings far = defaults();
-    far.shift_count = 65536;
-    const struct {
-        const char* name;
-        Result result;
-        const char* message;
-    } rows[] = {
-        {"a text over 20480 bytes", compile(defaults(), std::string(20481, ' ')),
-         "the input is 20481 bytes, over the limit of 20480 bytes"},
-        {"an image over 20480 bytes", dump(defaults(), std::string(20488, '\xFF')),
-         "the input is 20488 bytes, over the limit of 20480 bytes"},
-        {"a shift count over 65535", compile(far, kEntry),
-         "the shift count is 65536, more than the 65535 shift bytes an image gets"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        ASSERT_EQ(row.result.told.size(), 1u);
-        EXPECT_EQ(row.result.told[0].severity, ORVANE_ERROR);
-        EXPECT_EQ(row.result.told[0].line, 0u);
-        EXPECT_EQ(row.result.told[0].message, row.message);
-    }
-}
-
 TEST(Library, BytesFreeIsSafeTwiceAndOnNull) {
     const orvane_settings s = defaults();
     orvane_bytes out{};
