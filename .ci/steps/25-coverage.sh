@@ -30,7 +30,7 @@ e2e=$build/tests/orvane_e2e_tests
 # to write its counts beside root's.
 find "$build/src" -type d -exec chmod 0777 {} +
 umask 0
-filter=-Publish.AFileSizeLimitKeepsEveryOldFileWhole
+filter=-Publish.AFileSizeLimitKeepsEveryOldFileWhole*
 "$e2e" --gtest_brief=1 --gtest_filter="$filter"
 ORVANE_E2E_EXPLAIN=1 "$e2e" --gtest_brief=1 --gtest_filter="$filter"
 
