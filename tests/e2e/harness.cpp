@@ -347,7 +347,6 @@ std::string usage() {
 std::string size_line(std::uint64_t size) { return "file size = " + std::to_string(size) + " bytes\n"; }
 
 void run_case(const Case& c) {
-    SCOPED_TRACE("case " + c.name);
     // Each skip names its row; the other rows of the test still run.
     if (c.linux_only && env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) {
         GTEST_SKIP() << "case " << c.name << ": needs a Linux-only device or call";
@@ -360,6 +359,7 @@ void run_case(const Case& c) {
     if (c.run_as != 0) {
         if (const std::string why = other_user.make(); !why.empty()) GTEST_SKIP() << "case " << c.name << ": " << why;
     }
+    SCOPED_TRACE("case " + c.name);
     const fs::path root = c.run_as != 0 ? other_user.root() : fs::path(ORVANE_SCRATCH_ROOT) / scratch_dir_for(c.name);
     const fs::path dir = root / "work";
     const fs::path out = root / "stdout";
@@ -488,7 +488,7 @@ void run_table(const std::vector<Case>& cases, Rows which) {
                       << " root: write it as one TEST";
         return;
     }
-    if (which == Rows::root_only && geteuid() != 0) GTEST_SKIP() << "rows that need root:" << skipped;
+    if (which == Rows::root_only && geteuid() != 0) GTEST_SKIP() << "needs root:" << skipped;
     for (const Case* c : rows) run_case(*c);
 }
 
