@@ -111,12 +111,10 @@ void run_case(const Case& c);
 enum class Rows { any_user, root_only };
 void run_table(const std::vector<Case>& cases, Rows which);
 
-#define ORVANE_E2E_TABLE(suite, name)                                                                           \
-    std::vector<::orvane::e2e::Case> suite##_##name##_rows();                                                   \
-    TEST(suite, name) { ::orvane::e2e::run_table(suite##_##name##_rows(), ::orvane::e2e::Rows::any_user); }     \
-    TEST(suite, name##AsRoot) {                                                                                 \
-        ::orvane::e2e::run_table(suite##_##name##_rows(), ::orvane::e2e::Rows::root_only);                      \
-    }                                                                                                           \
+#define ORVANE_E2E_TABLE(suite, name)                                                                                \
+    std::vector<::orvane::e2e::Case> suite##_##name##_rows();                                                        \
+    TEST(suite, name) { ::orvane::e2e::run_table(suite##_##name##_rows(), ::orvane::e2e::Rows::any_user); }          \
+    TEST(suite, name##AsRoot) { ::orvane::e2e::run_table(suite##_##name##_rows(), ::orvane::e2e::Rows::root_only); } \
     std::vector<::orvane::e2e::Case> suite##_##name##_rows()
 
 // The shell words that run the command under test with `args` (for tests that
