@@ -7,14 +7,13 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <span>
 
 #include "api/diagnostics_adapter.h"
 #include "base/limits.h"
-#include "base/verdict.h"
+#include "base/translation.h"
 #include "config/compile.h"
 #include "image/dump.h"
-#include "image/explain.h"
 #include "image/layout.h"
 #include "version.h"
 
@@ -41,48 +40,32 @@ orvane_status check(const orvane_settings* s, const void* input, std::size_t siz
     return ORVANE_OK;
 }
 
-orvane_status status_of(orvane::Verdict verdict) {
-    switch (verdict) {
-        case orvane::Verdict::accepted: return ORVANE_OK;
-        case orvane::Verdict::refused: return ORVANE_REFUSED;
-        case orvane::Verdict::too_large: return ORVANE_TOO_LARGE;
-    }
-    return ORVANE_REFUSED;
+// The stage's verdict and bytes as the caller gets them.
+orvane_status hand_over(const orvane::Translation& made, orvane_bytes* out) {
+    if (made.verdict != orvane::Verdict::accepted) return ORVANE_REFUSED;
+    return give(made.bytes.data(), made.bytes.size(), out);
+}
+
+std::span<const std::uint8_t> bytes_of(const void* data, std::size_t size) {
+    return {static_cast<const std::uint8_t*>(data), size};
 }
 
 orvane_status compile(const orvane_settings& s, const void* text, std::size_t size, orvane_bytes* image,
                       const Reporter& reporter) {
     if (s.shift_count > orvane::kMaxShiftBytes) return ORVANE_BAD_ARGUMENT;
     if (size > orvane::kLoadLimit) return ORVANE_TOO_LARGE;
-    const orvane::ImageSettings settings{s.header_id, s.shift_count, s.fill};
-    const std::size_t capacity = orvane::image_capacity(settings, size);
-    // Not cleared first: the compilation writes every byte it hands on.
-    const std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[capacity]);
-    const orvane::Compiled compiled = orvane::compile(settings, {static_cast<const std::uint8_t*>(text), size},
-                                                      {bytes.get(), capacity}, {.explain = reporter.on()});
+    const orvane::Translation compiled =
+        orvane::compile({s.header_id, s.shift_count, s.fill}, bytes_of(text, size), reporter.on());
     orvane::api::report(compiled.messages, size, reporter);
-    const orvane_status status = status_of(compiled.verdict);
-    return status == ORVANE_OK ? give(bytes.get(), compiled.size, image) : status;
+    return hand_over(compiled, image);
 }
 
 orvane_status dump(const orvane_settings& s, const void* image, std::size_t size, orvane_bytes* text,
                    const Reporter& reporter) {
     if (size > orvane::kLoadLimit) return ORVANE_TOO_LARGE;
-    const orvane::ImageView view{static_cast<const std::uint8_t*>(image), size};
-    // The command tells of a ragged image as it loads it, before the dump.
-    if (reporter.on() && !orvane::is_entry_aligned(size)) {
-        orvane::Messages alignment;
-        orvane::Diagnostics log(alignment, true);
-        orvane::explain_alignment(log, view, s.shift_count, s.header_id);
-        orvane::api::report(alignment, size, reporter);
-    }
-    const std::size_t capacity = orvane::dump_capacity(view, s.shift_count);
-    const std::unique_ptr<std::uint8_t[]> lines(new std::uint8_t[capacity]);
-    const orvane::Dumped dumped =
-        orvane::dump({s.header_id, s.shift_count}, view, {lines.get(), capacity}, reporter.on());
+    const orvane::Translation dumped = orvane::dump({s.header_id, s.shift_count}, bytes_of(image, size), reporter.on());
     orvane::api::report(dumped.messages, size, reporter);
-    const orvane_status status = status_of(dumped.verdict);
-    return status == ORVANE_OK ? give(lines.get(), dumped.size, text) : status;
+    return hand_over(dumped, text);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "cli/convert.h"
 
 #include <cstddef>
-#include <memory>
+#include <span>
 
 #include "io/publish.h"
 
@@ -66,22 +66,20 @@ int run_compile(const CompileRequest& request, std::FILE* console, Printer& prin
         report.cannot_open(kTempImageName, temp);
         return kFailed;
     }
-    // Not cleared first: the compilation writes every byte it hands on.
-    const std::size_t capacity = image_capacity(request.settings, request.text.size());
-    const std::unique_ptr<std::uint8_t[]> image(new std::uint8_t[capacity]);
-    const Compiled compiled =
-        compile(request.settings, request.text, {image.get(), capacity}, {.explain = printer.explaining()});
+    const Translation compiled = compile(request.settings, request.text, printer.explaining());
+    printer.set_source(compiled.source);
     printer.print(compiled.messages);
     if (request.check_only) {
         if (compiled.verdict != Verdict::accepted) return kFailed;
         std::fputs("\nOkay!!\n", console);
         return 0;
     }
-    if (!commit(temp, kTempImageName, image.get(), compiled.size, report)) return kFailed;
+    const std::span<const std::uint8_t> image = compiled.bytes.view();
+    if (!commit(temp, kTempImageName, image.data(), image.size(), report)) return kFailed;
     if (compiled.verdict != Verdict::accepted) return kFailed;
     // An output that is the temporary image itself already holds the image.
     if (!same_file(request.output_filename, kTempImageName) &&
-        !publish(request.output_filename, image.get(), compiled.size, report)) {
+        !publish(request.output_filename, image.data(), image.size(), report)) {
         return kFailed;
     }
     std::fputs("\nOkay!!\n", console);
@@ -90,13 +88,11 @@ int run_compile(const CompileRequest& request, std::FILE* console, Printer& prin
 
 int run_dump(const DumpRequest& request, std::FILE* console, Printer& printer) {
     const Report report{console, printer};
-    // Not cleared first: the dump writes every byte it hands on.
-    const std::size_t capacity = dump_capacity(request.image, request.settings.offset_u32);
-    const std::unique_ptr<std::uint8_t[]> text(new std::uint8_t[capacity]);
-    const Dumped dumped = dump(request.settings, request.image, {text.get(), capacity}, printer.explaining());
+    const Translation dumped = dump(request.settings, request.image, printer.explaining());
     printer.print(dumped.messages);
     if (dumped.verdict != Verdict::accepted) return kFailed;
-    if (!request.check_only && !publish(request.output_filename, text.get(), dumped.size, report)) return kFailed;
+    const std::span<const std::uint8_t> text = dumped.bytes.view();
+    if (!request.check_only && !publish(request.output_filename, text.data(), text.size(), report)) return kFailed;
     std::fputs("\nOkay!!\n", console);
     return 0;
 }

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <span>
 
-#include "base/diagnostics.h"
+#include "cli/printer.h"
 #include "config/compile.h"
 #include "image/dump.h"
 #include "io/file.h"
@@ -36,7 +36,7 @@ int run_compile(const CompileRequest& request, std::FILE* console, Printer& prin
 
 struct DumpRequest {
     DumpSettings settings;
-    ImageView image;
+    std::span<const std::uint8_t> image;  // the file's bytes
     const char* output_filename;
     bool check_only;  // write no file
 };

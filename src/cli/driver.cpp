@@ -4,12 +4,11 @@
 #include <vector>
 
 #include "base/diagnostics.h"
-#include "base/text_mode.h"
+#include "cli/argument_warnings.h"
 #include "cli/convert.h"
-#include "cli/explain_channel.h"
 #include "cli/option_values.h"
 #include "cli/option_words.h"
-#include "image/explain.h"
+#include "cli/run_words.h"
 #include "image/layout.h"
 #include "version.h"
 
@@ -113,22 +112,9 @@ bool load_input(Arguments args, RunState& state, std::FILE* console, Printer& pr
             return false;
     }
     printer.set_name(name);
-    if (settings.direction == Direction::text_to_image) {
-        // The places of explanations count in the characters as text mode
-        // delivers them, comments still in them.
-        if (printer.explaining()) {
-            std::vector<std::uint8_t> chars(loaded.bytes.size());
-            const std::size_t count = text_mode(loaded.bytes.data(), loaded.bytes.size(), chars.data());
-            printer.set_source(name, chars.data(), static_cast<std::uint32_t>(count));
-        }
-        return true;
-    }
-    if (!is_entry_aligned(loaded.file_size)) {
+    // The dump stage explains what it makes of such an image.
+    if (settings.direction == Direction::image_to_text && !is_entry_aligned(loaded.file_size)) {
         std::fprintf(console, "The %s file size is not aligned to 8 bytes.\n", name);
-        Messages messages;
-        Diagnostics log(messages, printer.explaining());
-        explain_alignment(log, {loaded.bytes.data(), loaded.bytes.size()}, settings.offset_u32, settings.header_ID);
-        printer.print(messages);
     }
     return true;
 }
@@ -143,11 +129,9 @@ bool choose_output(Arguments args, const OptionPositions& options, RunSettings& 
 int translate(const RunState& state, bool check_only, std::FILE* console, Printer& printer) {
     const RunSettings& settings = state.settings;
     if (settings.direction == Direction::image_to_text) {
-        return run_dump({{settings.header_ID, settings.offset_u32},
-                         {state.loaded.bytes.data(), state.loaded.bytes.size()},
-                         settings.output_filename,
-                         check_only},
-                        console, printer);
+        return run_dump(
+            {{settings.header_ID, settings.offset_u32}, state.loaded.bytes, settings.output_filename, check_only},
+            console, printer);
     }
     return run_compile(
         {{settings.header_ID, settings.offset_u32, static_cast<std::uint8_t>(settings.fill_value & 0xFF)},

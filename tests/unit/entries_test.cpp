@@ -1,0 +1,157 @@
+// The entry readers: an image as the dump reads it, a text as the compilation
+// reads it, each entry of a text with the place of its "{".
+
+#include "config/entries.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "image/entries.h"
+#include "support/images.h"
+
+namespace orvane {
+namespace {
+
+using test::kEnd;
+using test::kHeader;
+using test::word;
+
+ImageView view(const std::string& bytes) { return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}; }
+
+std::string tail_of(const ImageEntries& read) {
+    return {reinterpret_cast<const char*>(read.after_end.bytes), static_cast<std::size_t>(read.after_end.size)};
+}
+
+struct ImageCase {
+    const char* name;
+    std::string image;
+    std::uint32_t offset_u32;
+    std::vector<Entry> entries;
+    std::uint64_t end_at;
+    std::string after_end;
+};
+
+TEST(ImageEntries, TheEntriesTheDumpWritesAndWhatItLeavesOut) {
+    const std::string two = word(0x10) + word(0x12345678) + word(0x20) + word(0x9ABCDEF0);
+    const std::vector<Entry> both{{0x10, 0x12345678}, {0x20, 0x9ABCDEF0}};
+    const ImageCase cases[] = {
+        {"well formed", kHeader + two + kEnd, 0, both, 20, ""},
+        {"no entries", kHeader + kEnd, 0, {}, 4, ""},
+        {"no end marker", kHeader + two, 0, both, 20, ""},
+        {"one byte after the end marker", kHeader + two + kEnd + "\x01", 0, both, 20, "\x01"},
+        {"a short end marker is left out whole", kHeader + two + "\xFF\xFF", 0, both, 20, "\xFF\xFF"},
+        {"an end marker of another value", kHeader + two + word(0), 0, both, 20, word(0)},
+        {"an entry holding the end word is the last",
+         kHeader + word(1) + kEnd + two + kEnd,
+         0,
+         {{1, 0xFFFFFFFF}},
+         12,
+         two + kEnd},
+        {"a dump compiled back",
+         kHeader + two + kEnd + kEnd + kEnd,
+         0,
+         {both[0], both[1], {0xFFFFFFFF, 0xFFFFFFFF}},
+         28,
+         ""},
+        {"shift bytes", std::string(2, '\0') + word(0x1234) + two + kEnd, 2, both, 22, ""},
+        {"a shift count past the end", kHeader + two + kEnd, 100, {}, 24, ""},
+    };
+    for (const ImageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImageEntries read = read_image_entries({0xA5A5A5A5, c.offset_u32}, view(c.image), false);
+        EXPECT_EQ(read.verdict, Verdict::accepted);
+        EXPECT_EQ(read.entries, c.entries);
+        EXPECT_EQ(read.end_at, c.end_at);
+        EXPECT_EQ(tail_of(read), c.after_end);
+        EXPECT_TRUE(read.messages.empty());
+    }
+}
+
+TEST(ImageEntries, RefusedAsTheDumpRefuses) {
+    const std::string image = word(0x0000AA55) + word(1) + word(2) + kEnd;
+    const ImageEntries read = read_image_entries({0xA5A5A5A5, 0}, view(image), true);
+    EXPECT_EQ(read.verdict, Verdict::refused);
+    EXPECT_TRUE(read.entries.empty());
+    ASSERT_GE(read.messages.size(), 2u);
+    EXPECT_EQ(read.messages[0].text, "It isn't an binary autoload file.\n");
+    EXPECT_EQ(read.messages[1].subject, Subject::input);
+    EXPECT_EQ(read_image_entries({0x0000AA55, 0}, view(image), false).entries, (std::vector<Entry>{{1, 2}}));
+}
+
+TEST(ImageEntries, TheWordAfterTheShiftBytes) {
+    std::uint32_t word_read = 0;
+    const std::string image = "\xFF" + word(0x0000AA55) + kEnd;
+    EXPECT_TRUE(word_after_shift(view(image), 1, word_read));
+    EXPECT_EQ(word_read, 0x0000AA55u);
+    EXPECT_FALSE(word_after_shift(view(image), 6, word_read));
+    EXPECT_FALSE(word_after_shift(view(image), 0xFFFFFFFF, word_read));
+}
+
+std::span<const std::uint8_t> bytes_of(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+constexpr ImageSettings kDefaults{0xA5A5A5A5, 0, 0xFF};
+
+TEST(TextEntries, EachEntryWithThePlaceOfItsBrace) {
+    // CR LF counts as one line end for the place, as two bytes for the offset;
+    // a brace in a comment is none.
+    const std::string text = "# {0x1,[0x2]},\r\n  {0x10,[0x12345678]},\r\n{ 31 , [ 5 ] },{0x20,\n[0x9]};\r\n";
+    const TextEntries read = read_text_entries(kDefaults, bytes_of(text), false);
+    ASSERT_EQ(read.verdict, Verdict::accepted);
+    EXPECT_EQ(read.entries, (std::vector<Entry>{{0x10, 0x12345678}, {31, 5}, {0x20, 9}}));
+    ASSERT_EQ(read.places.size(), 3u);
+    EXPECT_EQ(read.places[0].place.line, 2u);
+    EXPECT_EQ(read.places[0].place.column, 3u);
+    EXPECT_EQ(read.places[0].offset, 18u);
+    EXPECT_EQ(read.places[1].place.line, 3u);
+    EXPECT_EQ(read.places[1].place.column, 1u);
+    EXPECT_EQ(read.places[1].offset, 40u);
+    EXPECT_EQ(read.places[2].place.line, 3u);
+    EXPECT_EQ(read.places[2].place.column, 16u);
+    EXPECT_EQ(read.places[2].offset, 55u);
+    EXPECT_FALSE(ends_with_terminator(read.entries));
+}
+
+TEST(TextEntries, TheTerminatorLineIsAnEntryThatEndsTheText) {
+    const std::string image = kHeader + word(1) + word(2) + kEnd;
+    const TextEntries read = read_text_entries(kDefaults, bytes_of(test::dump_to_text(image)), false);
+    ASSERT_EQ(read.verdict, Verdict::accepted);
+    EXPECT_EQ(read.entries, (std::vector<Entry>{{1, 2}, {0xFFFFFFFF, 0xFFFFFFFF}}));
+    EXPECT_TRUE(ends_with_terminator(read.entries));
+    EXPECT_FALSE(ends_with_terminator({}));
+}
+
+TEST(TextEntries, RefusedAsTheCompilationRefuses) {
+    struct Refused {
+        const char* text;
+        const char* first_line;
+    };
+    const Refused cases[] = {
+        {"{0x1,0x2};", "The entry at 0 has no field 1.\n"},
+        {"{5x1F,[0x1]};", "It isn't a Dec(5x1F).\n"},
+        {"{1,[2]},", ">1>i=6, tmp=8\n"},
+        // Text after a NUL is never scanned, so its braces are no entries.
+        {"\0{1,[2]};", nullptr},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = c.first_line != nullptr ? std::string(c.text) : std::string("\0{1,[2]};", 9);
+        const TextEntries read = read_text_entries(kDefaults, bytes_of(text), false);
+        if (c.first_line == nullptr) {
+            EXPECT_EQ(read.verdict, Verdict::accepted);
+            EXPECT_TRUE(read.entries.empty());
+            EXPECT_TRUE(read.places.empty());
+            continue;
+        }
+        EXPECT_EQ(read.verdict, Verdict::refused);
+        EXPECT_TRUE(read.entries.empty());
+        ASSERT_FALSE(read.messages.empty());
+        EXPECT_EQ(read.messages[0].text, c.first_line);
+    }
+}
+
+}  // namespace
+}  // namespace orvane
