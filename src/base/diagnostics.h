@@ -113,12 +113,15 @@ public:
     // copied: the caller keeps them as long as this collects.
     void set_source(std::span<const std::uint8_t> text, OffsetMap offsets = {});
     std::uint32_t source_length() const { return static_cast<std::uint32_t>(source_.size()); }
+    const std::uint8_t* source() const { return source_.data(); }
     // The position of a '#' on the line of `position` and before it, or -1.
     std::int64_t comment_before(std::int64_t position) const;
     Place place(std::int64_t position) const { return place_of(source_.data(), source_length(), position); }
 
     // Records made from here on report the failure of check `number` (-1: none).
     void set_trace(int number) { trace_ = number; }
+    // Whether a record reports the failure of a check.
+    bool traced() const;
 
     // About a position of the input. A position inside a UTF-8 character
     // means its first byte; one past the end of a text that ends in a line

@@ -11,8 +11,9 @@ namespace orvane {
 
 // Prints records as the command shows them: console lines on `console` as
 // they are; explanations, when `errors` is given, on it as "FILE:LINE:COLUMN:
-// severity: ..." with the source line and a caret, "NAME: severity: ..." or
-// "severity: ..." (an empty name as ''). The console is flushed before each explanation, so an
+// severity: ..." with the source line and a caret (a note at the place shown
+// just before goes without them), "NAME: severity: ..." or "severity: ..." (an
+// empty name as ''). The console is flushed before each explanation, so an
 // explanation follows the console line it explains also when both streams go
 // to one file.
 class Printer {
@@ -36,6 +37,8 @@ private:
     std::FILE* errors_;
     const char* name_ = "";
     std::span<const std::uint8_t> source_;
+    std::uint32_t shown_line_ = 0;  // the place whose line was shown last
+    std::uint32_t shown_column_ = 0;
 };
 
 }  // namespace orvane

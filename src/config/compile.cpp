@@ -37,9 +37,13 @@ public:
         token_at_ = -1;
         field_index_ = 0;
         entry_position_ = position;
+        in_brackets_ = false;
     }
 
-    void bracket_open() override { token_len_ = 0; }
+    void bracket_open() override {
+        token_len_ = 0;
+        in_brackets_ = true;
+    }
 
     void token_char(std::uint8_t c) override {
         // A token is never longer than the text, which the buffer can hold whole.
@@ -122,6 +126,7 @@ private:
             end_word_at_ = token_at_ >= 0 ? token_at_ : entry_position_;
         }
         put_word(value);
+        in_brackets_ = false;
         if (field_index_ < 2) {
             ++field_index_;
             token_len_ = 0;
@@ -140,7 +145,8 @@ private:
 
     bool refuse(const char* message, bool hex) {
         log_.console(message, str_buf_.data());
-        explain_value_refused(log_, text_, token_at_, str_buf_.data(), hex);
+        // A value after field 0 that no '[' began ends at a ',': another value follows.
+        explain_value_refused(log_, text_, token_at_, str_buf_.data(), hex, field_index_ > 0 && !in_brackets_);
         refused_ = true;
         return true;
     }
@@ -159,6 +165,7 @@ private:
     std::array<char, kLoadLimit + 1> str_buf_;  // read only up to the NUL that value_end puts
     std::uint32_t token_len_ = 0;
     int field_index_ = 0;
+    bool in_brackets_ = false;  // a '[' began the value being collected
     std::int32_t entry_position_ = 0;
     bool refused_ = false;
     std::size_t words_used_ = 0;
