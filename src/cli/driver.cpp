@@ -8,7 +8,9 @@
 #include "cli/convert.h"
 #include "cli/option_values.h"
 #include "cli/option_words.h"
+#include "cli/refusals.h"
 #include "cli/run_words.h"
+#include "cli/sarif_log.h"
 #include "image/layout.h"
 #include "version.h"
 
@@ -53,35 +55,48 @@ const DirectionWords& words_of(Direction direction) {
 
 // Chooses the direction and the input; in text-to-image also the fill value and
 // the shift-count limit of the writer. Gives false when the run must end.
-bool choose_direction(Arguments args, const OptionPositions& options, RunSettings& settings, std::FILE* console) {
+bool choose_direction(Arguments args, const OptionPositions& options, RunSettings& settings, std::FILE* console,
+                      Printer& printer) {
     const char* input = nullptr;
     const int image_at = options[Option::ib];
     if (image_at != 0) {
         settings.direction = Direction::image_to_text;
         settings.input_index = image_at;
-        return value_after(args, image_at, "-ib", input, console) == Taken::taken;
+        if (value_after(args, image_at, "-ib", input, console) == Taken::taken) return true;
+        explain_option_refused(printer, args, image_at, "-ib");
+        return false;
     }
     const int text_at = options[Option::if_];
     if (text_at == 0) {
         std::fprintf(console, "please input a file. \\>%s -if cfg.txt \n", args.argv[0]);
         std::fprintf(console, "please input a file. \\>%s -ib autoload.bin \n", args.argv[0]);
+        explain_no_input(printer);
         return false;
     }
     settings.direction = Direction::text_to_image;
     settings.input_index = text_at;
-    if (value_after(args, text_at, "-if", input, console) != Taken::taken) return false;
+    if (value_after(args, text_at, "-if", input, console) != Taken::taken) {
+        explain_option_refused(printer, args, text_at, "-if");
+        return false;
+    }
     std::uint32_t tmp_u32 = 0;
-    const Taken fill = take_number(args, options[Option::fdb], kFillOption, tmp_u32, console);
-    if (fill == Taken::failed) return false;
+    const int fill_at = options[Option::fdb];
+    const Taken fill = take_number(args, fill_at, kFillOption, tmp_u32, console);
+    if (fill == Taken::failed) {
+        explain_option_refused(printer, args, fill_at, kFillOption.word);
+        return false;
+    }
     if (fill == Taken::taken) {
         if (tmp_u32 > kMaxFillValue) {
             std::fputs("The value must be 0 ~ 0xff.\n", console);
+            explain_fill_too_large(printer, args.argv[fill_at + 1], tmp_u32);
             return false;
         }
         settings.fill_value = static_cast<std::uint16_t>(tmp_u32);
     }
     if (settings.offset_u32 > kMaxShiftBytes) {
         std::fputs("The offset value must be 0 ~ 0xffff.\n", console);
+        explain_shift_too_large(printer, args.argv[options[Option::off] + 1], settings.offset_u32);
         return false;
     }
     return true;
@@ -104,6 +119,7 @@ bool load_input(Arguments args, RunState& state, std::FILE* console, Printer& pr
         case LoadFailure::none: break;
         case LoadFailure::too_large:
             std::fprintf(console, "Max file buffer size is = %d bytes!\n", static_cast<int>(kLoadLimit));
+            explain_too_large(printer, name, loaded.file_size);
             return false;
         case LoadFailure::cannot_read:
         case LoadFailure::cannot_open:
@@ -119,11 +135,16 @@ bool load_input(Arguments args, RunState& state, std::FILE* console, Printer& pr
     return true;
 }
 
-bool choose_output(Arguments args, const OptionPositions& options, RunSettings& settings, std::FILE* console) {
+bool choose_output(Arguments args, const OptionPositions& options, RunSettings& settings, std::FILE* console,
+                   Printer& printer) {
     const DirectionWords& words = words_of(settings.direction);
     settings.output_filename = words.default_output;
-    return value_after(args, options[words.output], word_of(words.output), settings.output_filename, console) !=
-           Taken::failed;
+    const int output_at = options[words.output];
+    if (value_after(args, output_at, word_of(words.output), settings.output_filename, console) != Taken::failed) {
+        return true;
+    }
+    explain_option_refused(printer, args, output_at, word_of(words.output));
+    return false;
 }
 
 int translate(const RunState& state, bool check_only, std::FILE* console, Printer& printer) {
@@ -151,34 +172,50 @@ void explain_words(Printer& printer, Warn warn) {
     printer.print(messages);
 }
 
-}  // namespace
-
-int run_command(int argc, const char* const* argv, RunState& state, std::FILE* console, std::FILE* errors) {
-    std::vector<const char*> kept;
-    const Arguments args = without_channel_words(argc, argv, kept);
-    const bool check_only = check_wanted(argc, argv);
-    Printer printer(console, explanations_wanted(argc, argv, errors) ? errors : nullptr);
+int run_stages(Arguments args, bool check_only, RunState& state, std::FILE* console, Printer& printer) {
     std::fprintf(console, "\nOrvane Version: [%s]\n\n", kVersionText);
     if (args.argc < 3) {
         print_usage(args.argc > 0 && args.argv[0] != nullptr ? args.argv[0] : "", console);
+        explain_usage(printer, args);
         return kFailed;
     }
     const OptionPositions options = find_options(args);
     explain_words(printer, [&](Diagnostics& log) { warn_unknown_words(args, log); });
     RunSettings& settings = state.settings;
-    if (take_number(args, options[Option::off], kOffsetOption, settings.offset_u32, console) == Taken::failed) {
+    const auto number = [&](Option option, const NumberOption& words, std::uint32_t& value) {
+        if (take_number(args, options[option], words, value, console) != Taken::failed) return true;
+        explain_option_refused(printer, args, options[option], words.word);
+        return false;
+    };
+    if (!number(Option::off, kOffsetOption, settings.offset_u32) ||
+        !number(Option::chd, kHeaderOption, settings.header_ID)) {
         return kFailed;
     }
-    if (take_number(args, options[Option::chd], kHeaderOption, settings.header_ID, console) == Taken::failed) {
-        return kFailed;
-    }
-    if (!choose_direction(args, options, settings, console)) return kFailed;
+    if (!choose_direction(args, options, settings, console, printer)) return kFailed;
     if (!load_input(args, state, console, printer)) return kFailed;
-    if (!choose_output(args, options, settings, console)) return kFailed;
+    if (!choose_output(args, options, settings, console, printer)) return kFailed;
     explain_words(printer, [&](Diagnostics& log) {
         warn_output_is_input(args.argv[settings.input_index + 1], settings.output_filename, settings.direction, log);
     });
     return translate(state, check_only, console, printer);
+}
+
+}  // namespace
+
+int run_command(int argc, const char* const* argv, RunState& state, std::FILE* console, std::FILE* errors) {
+    std::vector<const char*> kept;
+    const Arguments args = without_channel_words(argc, argv, kept);
+    const ExplainForm form = explain_form(argc, argv, errors);
+    Printer printer(console, form == ExplainForm::text ? errors : nullptr);
+    // The log is one document: written whole once the run is over, whichever way it ended.
+    Messages explanations;
+    if (form == ExplainForm::sarif) printer.keep_explanations(explanations);
+    const int status = run_stages(args, check_wanted(argc, argv), state, console, printer);
+    if (form == ExplainForm::sarif) {
+        std::fflush(console);
+        write_sarif_log(errors, explanations, printer.source());
+    }
+    return status;
 }
 
 }  // namespace orvane
