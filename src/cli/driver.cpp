@@ -10,6 +10,7 @@
 #include "cli/option_words.h"
 #include "cli/refusals.h"
 #include "cli/run_words.h"
+#include "cli/sarif_log.h"
 #include "image/layout.h"
 #include "version.h"
 
@@ -171,13 +172,7 @@ void explain_words(Printer& printer, Warn warn) {
     printer.print(messages);
 }
 
-}  // namespace
-
-int run_command(int argc, const char* const* argv, RunState& state, std::FILE* console, std::FILE* errors) {
-    std::vector<const char*> kept;
-    const Arguments args = without_channel_words(argc, argv, kept);
-    const bool check_only = check_wanted(argc, argv);
-    Printer printer(console, explanations_wanted(argc, argv, errors) ? errors : nullptr);
+int run_stages(Arguments args, bool check_only, RunState& state, std::FILE* console, Printer& printer) {
     std::fprintf(console, "\nOrvane Version: [%s]\n\n", kVersionText);
     if (args.argc < 3) {
         print_usage(args.argc > 0 && args.argv[0] != nullptr ? args.argv[0] : "", console);
@@ -203,6 +198,24 @@ int run_command(int argc, const char* const* argv, RunState& state, std::FILE* c
         warn_output_is_input(args.argv[settings.input_index + 1], settings.output_filename, settings.direction, log);
     });
     return translate(state, check_only, console, printer);
+}
+
+}  // namespace
+
+int run_command(int argc, const char* const* argv, RunState& state, std::FILE* console, std::FILE* errors) {
+    std::vector<const char*> kept;
+    const Arguments args = without_channel_words(argc, argv, kept);
+    const ExplainForm form = explain_form(argc, argv, errors);
+    Printer printer(console, form == ExplainForm::text ? errors : nullptr);
+    // The log is one document: written whole once the run is over, whichever way it ended.
+    Messages explanations;
+    if (form == ExplainForm::sarif) printer.keep_explanations(explanations);
+    const int status = run_stages(args, check_wanted(argc, argv), state, console, printer);
+    if (form == ExplainForm::sarif) {
+        std::fflush(console);
+        write_sarif_log(errors, explanations, printer.source());
+    }
+    return status;
 }
 
 }  // namespace orvane
