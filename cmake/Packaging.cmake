@@ -15,6 +15,7 @@
 set(ORVANE_MANUAL ${PROJECT_SOURCE_DIR}/man/orvane.1)
 set(ORVANE_GUIDE ${PROJECT_SOURCE_DIR}/docs/config-text.md)
 set(ORVANE_LIBRARY_GUIDE ${PROJECT_SOURCE_DIR}/docs/library.md)
+set(ORVANE_PROGRAMMER_GUIDE ${PROJECT_SOURCE_DIR}/docs/programmer-files.md)
 set(ORVANE_LIBRARY_EXAMPLES ${PROJECT_SOURCE_DIR}/examples/library/compile.c
     ${PROJECT_SOURCE_DIR}/examples/library/CMakeLists.txt ${PROJECT_SOURCE_DIR}/examples/library/dump.py)
 set(ORVANE_README ${PROJECT_SOURCE_DIR}/README.md)
@@ -42,7 +43,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
                     "install groff-base to ship it as orvane.txt")
     install(FILES ${ORVANE_MANUAL} DESTINATION .)
   endif()
-  install(FILES ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LIBRARY_GUIDE} ${ORVANE_LICENSE} DESTINATION .)
+  install(FILES ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LIBRARY_GUIDE} ${ORVANE_PROGRAMMER_GUIDE} ${ORVANE_LICENSE}
+          DESTINATION .)
 else()
   # The manual page and the changelog go in gzipped, as man and Debian expect;
   # -n keeps the name and time stamp out, so the bytes depend on the text only.
@@ -104,7 +106,7 @@ else()
   # the header where it is installed; the examples they start from come along.
   file(RELATIVE_PATH ORVANE_DOC_TO_INCLUDE /prefix/${CMAKE_INSTALL_DOCDIR} /prefix/${CMAKE_INSTALL_INCLUDEDIR})
   set(ORVANE_INSTALLED_DOCS "")
-  foreach(document ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LIBRARY_GUIDE})
+  foreach(document ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LIBRARY_GUIDE} ${ORVANE_PROGRAMMER_GUIDE})
     file(READ ${document} text)
     string(REPLACE "](docs/" "](" text "${text}")
     string(REPLACE "[docs/" "[" text "${text}")

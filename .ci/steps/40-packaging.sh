@@ -46,7 +46,7 @@ check_stripped() {
 
 installed=(bin/orvane share/man/man1/orvane.1.gz share/doc/orvane/README.md share/doc/orvane/config-text.md
     share/doc/orvane/copyright share/doc/orvane/changelog.gz share/bash-completion/completions/orvane
-    share/doc/orvane/library.md share/doc/orvane/examples/cfg.txt share/doc/orvane/examples/library/compile.c
+    share/doc/orvane/library.md share/doc/orvane/programmer-files.md share/doc/orvane/examples/cfg.txt share/doc/orvane/examples/library/compile.c
     share/vim/vimfiles/compiler/orvane.vim)
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 library=("$libdir/liborvane.so.0" share/doc/liborvane0/copyright share/doc/liborvane0/changelog.gz)

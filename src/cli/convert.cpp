@@ -65,13 +65,14 @@ std::span<const std::uint8_t> base_name(const char* name) {
 // The image as the programmer file the output asks for, or the refusal's line.
 Encoded encode_output(const CompileRequest& request, std::span<const std::uint8_t> image, std::FILE* console) {
     const OutputFile& output = request.output;
-    const RecordFormat format =
-        output.file == ImageFile::intel_hex ? RecordFormat::intel_hex : RecordFormat::srecord;
+    const RecordFormat format = output.file == ImageFile::intel_hex ? RecordFormat::intel_hex : RecordFormat::srecord;
     Encoded encoded =
         encode_records(format, image, {output.base, output.record_length, base_name(request.output_filename)});
     switch (encoded.fault) {
         case EncodeFault::none: break;
-        case EncodeFault::record_length: std::fprintf(console, kRecordLengthRange, encoded.most_record_length); break;
+        case EncodeFault::record_length:
+            std::fprintf(console, kRecordLengthRange, static_cast<int>(encoded.most_record_length));
+            break;
         case EncodeFault::past_top:
             std::fprintf(console, "The base address must be 0 ~ 0x%08" PRIX64 ".\n",
                          (std::uint64_t{1} << 32) - image.size());

@@ -72,7 +72,8 @@ const ImageWord* first_of(const ImageWord (&words)[N], const OptionPositions& op
     explain_words(printer, [&](Diagnostics& log) {
         for (const ImageWord& word : words) {
             if (first == nullptr || &word == first || options[word.option] == 0) continue;
-            log.general(Severity::warning, "\"%s\" is ignored: \"%s\" comes first on the command line, and the first counts",
+            log.general(Severity::warning,
+                        "'%s' is ignored: '%s' comes first on the command line, and the first counts",
                         word_of(word.option), word_of(first->option));
         }
     });
@@ -100,7 +101,7 @@ bool take_record_length(Arguments args, const OptionPositions& options, RunSetti
     const std::uint32_t most =
         settings.image_file == ImageFile::intel_hex ? kMaxIntelHexRecordLength : most_srecord_length(0, 1);
     if (settings.record_length < 1 || settings.record_length > most) {
-        std::fprintf(console, kRecordLengthRange, most);
+        std::fprintf(console, kRecordLengthRange, static_cast<int>(most));
         return false;
     }
     return true;
@@ -180,8 +181,8 @@ bool load_records(const char* tag, const char* name, RunState& state, std::FILE*
         return false;
     }
     const RecordFormat format = format_of(settings.image_file);
-    RecordsStage stage = read_records(format, file.bytes, {settings.base_given, settings.base, kLoadLimit},
-                                      printer.explaining());
+    RecordsStage stage =
+        read_records(format, file.bytes, {settings.base_given, settings.base, kLoadLimit}, printer.explaining());
     if (stage.verdict == Verdict::refused) {
         printer.set_name(name);
         if (printer.explaining()) {

@@ -27,7 +27,7 @@ inline constexpr NumberOption kRecordLengthOption = {"-rlen", "The record length
                                                      "The record length isn't a Dec(%s).\n"};
 
 // The range of "-rlen", with the most the records take.
-inline constexpr const char* kRecordLengthRange = "The record length must be 1 ~ %u.\n";
+inline constexpr const char* kRecordLengthRange = "The record length must be 1 ~ %d.\n";
 
 struct Arguments {
     int argc;

@@ -21,8 +21,8 @@ struct RunSettings {
     std::uint32_t offset_u32 = 0;
     std::uint16_t fill_value = 0xFFFF;  // only its low byte fills the shift bytes
     Direction direction = Direction::text_to_image;
-    int input_index = 0;                    // position of the chosen input option word
-    const char* output_filename = nullptr;  // an argument or a default name, used whole
+    int input_index = 0;                       // position of the chosen input option word
+    const char* output_filename = nullptr;     // an argument or a default name, used whole
     ImageFile image_file = ImageFile::binary;  // the image read, or the image written
     int output_index = 0;                      // position of the chosen output option word, 0: the default
     bool base_given = false;                   // -base, with a programmer file

@@ -15,22 +15,24 @@ void explain_fault(Diagnostics& log, std::int64_t at, RecordFormat format, const
     const auto expected = static_cast<ull>(d.expected);
     switch (d.fault) {
         case RecordFault::not_a_record: {
-            const CharName c = name_character(file.data() + d.place.offset, file.size() - d.place.offset);
+            const CharName c =
+                name_character(file.data() + d.place.offset, static_cast<std::int64_t>(file.size() - d.place.offset));
             log.at(Severity::error, at, "a record begins with '%s', this line with %s", hex ? ":" : "S", c.text);
             break;
         }
         case RecordFault::not_hex: {
-            const CharName c = name_character(file.data() + d.place.offset, file.size() - d.place.offset);
-            log.at(Severity::error, at, "%s is no hexadecimal digit: a record holds only digit pairs after '%s'", c.text,
-                   hex ? ":" : "S and its type");
+            const CharName c =
+                name_character(file.data() + d.place.offset, static_cast<std::int64_t>(file.size() - d.place.offset));
+            log.at(Severity::error, at, "%s is no hexadecimal digit: a record holds only digit pairs after '%s'",
+                   c.text, hex ? ":" : "S and its type");
             break;
         }
         case RecordFault::odd_digits:
             log.at(Severity::error, at, "the record has an odd number of hexadecimal digits: each byte is two of them");
             break;
         case RecordFault::bad_length:
-            log.at(Severity::error, at, "the byte count makes the record %llu bytes long, the line holds %llu", expected,
-                   found);
+            log.at(Severity::error, at, "the byte count makes the record %llu bytes long, the line holds %llu",
+                   expected, found);
             break;
         case RecordFault::type_length:
             log.at(Severity::error, at, "this record type takes a byte count of %llu%s, not %llu", expected,
@@ -51,7 +53,8 @@ void explain_fault(Diagnostics& log, std::int64_t at, RecordFormat format, const
             log.at(Severity::error, at, "the checksum is %02llX, the record's bytes make it %02llX", found, expected);
             break;
         case RecordFault::bad_count:
-            log.at(Severity::error, at, "the count record says %llu data records, %llu come before it", found, expected);
+            log.at(Severity::error, at, "the count record says %llu data records, %llu come before it", found,
+                   expected);
             break;
         case RecordFault::after_end:
             log.at(Severity::error, at, "only blank lines may follow the %s", hex ? "end record (01)" : "terminator");

@@ -33,16 +33,13 @@ const std::string kNotOneImage = "Its records aren't one contiguous image.\n";
 // A compile of kText whose output option is refused before anything is loaded.
 Case refused_option(std::string name, std::vector<std::string> args, std::string line) {
     args.insert(args.begin(), {"-if", "cfg.txt"});
-    return {.name = name,
-            .args = args,
-            .before = {file("cfg.txt", kText)},
-            .stdout_text = banner() + line,
-            .status = 255};
+    return {
+        .name = name, .args = args, .before = {file("cfg.txt", kText)}, .stdout_text = banner() + line, .status = 255};
 }
 
 // A dump of the programmer file `name` holding `records`.
-Case read_case(std::string name, std::vector<std::string> args, std::string records, std::string out,
-               int status, std::vector<Entry> after) {
+Case read_case(std::string name, std::vector<std::string> args, std::string records, std::string out, int status,
+               std::vector<Entry> after) {
     return {.name = name,
             .args = args,
             .before = {file(args[1], records)},
@@ -150,8 +147,8 @@ TEST(Records, Reading) {
                   {file("dump.txt", "{0x00000001,[0x00000002]},\r\n{0xFFFFFFFF,[0x00000007]},\r\n")}),
         read_case("a checksum", {"-ih", "x.hex"}, ":10000000A5A5A5A51000000078563412FFFFFFFF3D\r\n:00000001FF\r\n",
                   kRefusedHex, 255, {}),
-        read_case("no end record", {"-ih", "x.hex"}, ":10000000A5A5A5A51000000078563412FFFFFFFF3C\r\n",
-                  kRefusedHex, 255, {}),
+        read_case("no end record", {"-ih", "x.hex"}, ":10000000A5A5A5A51000000078563412FFFFFFFF3C\r\n", kRefusedHex,
+                  255, {}),
         read_case("a malformed S-record", {"-is", "x.s19"}, "S1130000A5A5A5A5100000007856341\r\n", kRefusedSrec, 255,
                   {}),
         read_case("a gap", {"-ih", "x.hex"}, ":04000000A5A5A5A568\r\n:0400080000000000F4\r\n:00000001FF\r\n",
@@ -166,8 +163,7 @@ TEST(Records, Reading) {
                   255, {}),
         read_case("-base refused", {"-ih", "x.hex", "-base", "-1"}, kHex, "The base address isn't a Dec(-1).\n", 255,
                   {}),
-        read_case("-rlen ignored when reading", {"-ih", "x.hex", "-rlen", "0"}, kHex, size_line(16) + kOkay, 0,
-                  dumped),
+        read_case("-rlen ignored when reading", {"-ih", "x.hex", "-rlen", "0"}, kHex, size_line(16) + kOkay, 0, dumped),
         {.name = "a missing file",
          .args = {"-is", "x.s19"},
          .stdout_text = banner() + "-is:The x.s19 file can't open.\n",
@@ -231,14 +227,22 @@ TEST(Records, Explanations) {
         std::string error;
     };
     const Row rows[] = {
-        {{"-ih", "x.hex"}, "x.hex", ":020000040000FA\r\n:0100000042BE\r\n:00000001FF\r\n",
+        {{"-ih", "x.hex"},
+         "x.hex",
+         ":020000040000FA\r\n:0100000042BE\r\n:00000001FF\r\n",
          "x.hex:2:12: error: the checksum is BE, the record's bytes make it BD\n"},
-        {{"-is", "x.s19"}, "x.s19", "S1040000AA51\r\nS1040002AA4F\r\n",
+        {{"-is", "x.s19"},
+         "x.s19",
+         "S1040000AA51\r\nS1040002AA4F\r\n",
          "x.s19:2:5: error: a gap: the image goes on at address 0x00000001, this record begins at 0x00000002\n"},
-        {{"-ih", "x.hex"}, "x.hex", ":0100000042BD\n:01000000G2BD\n",
+        {{"-ih", "x.hex"},
+         "x.hex",
+         ":0100000042BD\n:01000000G2BD\n",
          "x.hex:2:10: error: 'G' is no hexadecimal digit: a record holds only digit pairs after ':'\n"},
-        {{"-is", "x.s19", "-ib", "x.bin"}, "x.s19", "S4030000FC\n",
-         "warning: \"-ib\" is ignored: \"-is\" comes first on the command line, and the first counts\n"
+        {{"-is", "x.s19", "-ib", "x.bin"},
+         "x.s19",
+         "S4030000FC\n",
+         "warning: '-ib' is ignored: '-is' comes first on the command line, and the first counts\n"
          "x.s19:1:2: error: '4' is no S-record type (S0 to S3, S5 to S9)\n"},
     };
     for (const Row& row : rows) {
@@ -247,9 +251,9 @@ TEST(Records, Explanations) {
         const Output output = run_once("explain", args, {file(row.file, row.records)});
         EXPECT_EQ(output.status, 255);
         EXPECT_EQ(output.out, host_lines(banner() + (row.error.find("gap") != std::string::npos
-                                                          ? "Its records aren't one contiguous image.\n"
-                                                          : row.file == "x.hex" ? "It isn't an Intel HEX file.\n"
-                                                                                : "It isn't an S-record file.\n")));
+                                                         ? "Its records aren't one contiguous image.\n"
+                                                     : row.file == "x.hex" ? "It isn't an Intel HEX file.\n"
+                                                                           : "It isn't an S-record file.\n")));
         // The first lines of each explanation; the source line and caret follow.
         std::string heads;
         std::size_t at = 0;
