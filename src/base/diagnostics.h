@@ -7,7 +7,7 @@
 
 #include <cstdarg>
 #include <cstdint>
-#include <cstdio>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,15 +109,19 @@ public:
     void console(const char* format, ...) ORVANE_PRINTF(2, 3);
 
     // The input's characters as delivered (before comments are blanked, so the
-    // explanations can name them), copied, and where they stand in the file.
-    void set_source(const std::uint8_t* text, std::uint32_t length, OffsetMap offsets = {});
+    // explanations can name them), and where they stand in the file. Not
+    // copied: the caller keeps them as long as this collects.
+    void set_source(std::span<const std::uint8_t> text, OffsetMap offsets = {});
     std::uint32_t source_length() const { return static_cast<std::uint32_t>(source_.size()); }
+    const std::uint8_t* source() const { return source_.data(); }
     // The position of a '#' on the line of `position` and before it, or -1.
     std::int64_t comment_before(std::int64_t position) const;
     Place place(std::int64_t position) const { return place_of(source_.data(), source_length(), position); }
 
     // Records made from here on report the failure of check `number` (-1: none).
     void set_trace(int number) { trace_ = number; }
+    // Whether a record reports the failure of a check.
+    bool traced() const;
 
     // About a position of the input. A position inside a UTF-8 character
     // means its first byte; one past the end of a text that ends in a line
@@ -137,37 +141,8 @@ private:
     Messages& out_;
     bool explain_;
     int trace_ = -1;
-    std::vector<std::uint8_t> source_;
+    std::span<const std::uint8_t> source_;
     OffsetMap offsets_;
-};
-
-// Prints records as the command shows them: console lines on `console` as
-// they are; explanations, when `errors` is given, on it as "FILE:LINE:COLUMN:
-// severity: ..." with the source line and a caret, "NAME: severity: ..." or
-// "severity: ..." (an empty name as ''). The console is flushed before each explanation, so an
-// explanation follows the console line it explains also when both streams go
-// to one file.
-class Printer {
-public:
-    Printer(std::FILE* console, std::FILE* errors) : console_(console), errors_(errors) {}
-
-    bool explaining() const { return errors_ != nullptr; }
-
-    // The input as named on the command line, and the characters its places
-    // count in (before comments are blanked); copied.
-    void set_source(const char* name, const std::uint8_t* text, std::uint32_t length);
-    void set_name(const char* name) { name_ = name; }
-
-    void print(const Message& message);
-    void print(const Messages& messages);
-
-private:
-    void source_line(std::uint32_t line, std::uint32_t column);
-
-    std::FILE* console_;
-    std::FILE* errors_;
-    const char* name_ = "";
-    std::vector<std::uint8_t> source_;
 };
 
 }  // namespace orvane

@@ -3,7 +3,7 @@
 #include <cinttypes>
 #include <cstddef>
 #include <cstring>
-#include <memory>
+#include <span>
 
 #include "cli/option_values.h"
 #include "image/records.h"
@@ -101,18 +101,16 @@ int run_compile(const CompileRequest& request, std::FILE* console, Printer& prin
         report.cannot_open(kTempImageName, temp);
         return kFailed;
     }
-    // Not cleared first: the compilation writes every byte it hands on.
-    const std::size_t capacity = image_capacity(request.settings, request.text.size());
-    const std::unique_ptr<std::uint8_t[]> image(new std::uint8_t[capacity]);
-    const Compiled compiled =
-        compile(request.settings, request.text, {image.get(), capacity}, {.explain = printer.explaining()});
+    const Translation compiled = compile(request.settings, request.text, printer.explaining());
+    printer.set_source(compiled.source);
     printer.print(compiled.messages);
-    if (!request.check_only && !commit(temp, kTempImageName, image.get(), compiled.size, report)) return kFailed;
+    const std::span<const std::uint8_t> image = compiled.bytes.view();
+    if (!request.check_only && !commit(temp, kTempImageName, image.data(), image.size(), report)) return kFailed;
     if (compiled.verdict != Verdict::accepted) return kFailed;
-    std::span<const std::uint8_t> output(image.get(), compiled.size);
+    std::span<const std::uint8_t> output = image;
     Encoded records;
     if (request.output.file != ImageFile::binary) {
-        records = encode_output(request, output, console);
+        records = encode_output(request, image, console);
         if (records.fault != EncodeFault::none) return kFailed;
         output = records.text;
     }
@@ -129,13 +127,11 @@ int run_compile(const CompileRequest& request, std::FILE* console, Printer& prin
 
 int run_dump(const DumpRequest& request, std::FILE* console, Printer& printer) {
     const Report report{console, printer};
-    // Not cleared first: the dump writes every byte it hands on.
-    const std::size_t capacity = dump_capacity(request.image, request.settings.offset_u32);
-    const std::unique_ptr<std::uint8_t[]> text(new std::uint8_t[capacity]);
-    const Dumped dumped = dump(request.settings, request.image, {text.get(), capacity}, printer.explaining());
+    const Translation dumped = dump(request.settings, request.image, printer.explaining());
     printer.print(dumped.messages);
     if (dumped.verdict != Verdict::accepted) return kFailed;
-    if (!request.check_only && !publish(request.output_filename, text.get(), dumped.size, report)) return kFailed;
+    const std::span<const std::uint8_t> text = dumped.bytes.view();
+    if (!request.check_only && !publish(request.output_filename, text.data(), text.size(), report)) return kFailed;
     std::fputs("\nOkay!!\n", console);
     return 0;
 }

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <span>
 
-#include "base/diagnostics.h"
+#include "cli/printer.h"
 #include "cli/settings.h"
 #include "config/compile.h"
 #include "image/dump.h"
@@ -46,7 +46,7 @@ int run_compile(const CompileRequest& request, std::FILE* console, Printer& prin
 
 struct DumpRequest {
     DumpSettings settings;
-    ImageView image;
+    std::span<const std::uint8_t> image;  // the file's bytes
     const char* output_filename;
     bool check_only;  // write no file
 };

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "base/diagnostics.h"
-#include "base/text_mode.h"
+#include "cli/argument_warnings.h"
 #include "cli/convert.h"
-#include "cli/explain_channel.h"
 #include "cli/option_values.h"
 #include "cli/option_words.h"
-#include "image/explain.h"
+#include "cli/refusals.h"
+#include "cli/run_words.h"
 #include "image/layout.h"
 #include "image/records_stage.h"
 #include "version.h"
@@ -80,22 +80,29 @@ const ImageWord* first_of(const ImageWord (&words)[N], const OptionPositions& op
     return first;
 }
 
-inline RecordFormat format_of(ImageFile file) {
+RecordFormat format_of(ImageFile file) {
     return file == ImageFile::intel_hex ? RecordFormat::intel_hex : RecordFormat::srecord;
 }
 
 // "-base", for a programmer file read or written. Gives false when the run must end.
-bool take_base(Arguments args, const OptionPositions& options, RunSettings& settings, std::FILE* console) {
+bool take_base(Arguments args, const OptionPositions& options, RunSettings& settings, std::FILE* console,
+               Printer& printer) {
     const Taken base = take_number(args, options[Option::base], kBaseOption, settings.base, console);
+    if (base == Taken::failed) {
+        explain_option_refused(printer, args, options[Option::base], kBaseOption.word);
+        return false;
+    }
     settings.base_given = base == Taken::taken;
-    return base != Taken::failed;
+    return true;
 }
 
 // "-rlen", for a programmer file written: 1 to the most its records take. An
 // S-record image above 64 KiB takes fewer, which only the image tells.
-bool take_record_length(Arguments args, const OptionPositions& options, RunSettings& settings, std::FILE* console) {
-    if (take_number(args, options[Option::rlen], kRecordLengthOption, settings.record_length, console) ==
-        Taken::failed) {
+bool take_record_length(Arguments args, const OptionPositions& options, RunSettings& settings, std::FILE* console,
+                        Printer& printer) {
+    const int at = options[Option::rlen];
+    if (take_number(args, at, kRecordLengthOption, settings.record_length, console) == Taken::failed) {
+        explain_option_refused(printer, args, at, kRecordLengthOption.word);
         return false;
     }
     const std::uint32_t most =
@@ -114,46 +121,59 @@ bool choose_direction(Arguments args, const OptionPositions& options, RunSetting
                       Printer& printer) {
     const char* input = nullptr;
     if (const ImageWord* image = first_of(kImageInputs, options, printer)) {
+        const int image_at = options[image->option];
         settings.direction = Direction::image_to_text;
-        settings.input_index = options[image->option];
+        settings.input_index = image_at;
         settings.image_file = image->file;
-        if (value_after(args, settings.input_index, word_of(image->option), input, console) != Taken::taken) {
+        if (value_after(args, image_at, word_of(image->option), input, console) != Taken::taken) {
+            explain_option_refused(printer, args, image_at, word_of(image->option));
             return false;
         }
-        return image->file == ImageFile::binary || take_base(args, options, settings, console);
+        return image->file == ImageFile::binary || take_base(args, options, settings, console, printer);
     }
     const int text_at = options[Option::if_];
     if (text_at == 0) {
         std::fprintf(console, "please input a file. \\>%s -if cfg.txt \n", args.argv[0]);
         std::fprintf(console, "please input a file. \\>%s -ib autoload.bin \n", args.argv[0]);
+        explain_no_input(printer);
         return false;
     }
     settings.direction = Direction::text_to_image;
     settings.input_index = text_at;
-    if (value_after(args, text_at, "-if", input, console) != Taken::taken) return false;
+    if (value_after(args, text_at, "-if", input, console) != Taken::taken) {
+        explain_option_refused(printer, args, text_at, "-if");
+        return false;
+    }
     std::uint32_t tmp_u32 = 0;
-    const Taken fill = take_number(args, options[Option::fdb], kFillOption, tmp_u32, console);
-    if (fill == Taken::failed) return false;
+    const int fill_at = options[Option::fdb];
+    const Taken fill = take_number(args, fill_at, kFillOption, tmp_u32, console);
+    if (fill == Taken::failed) {
+        explain_option_refused(printer, args, fill_at, kFillOption.word);
+        return false;
+    }
     if (fill == Taken::taken) {
         if (tmp_u32 > kMaxFillValue) {
             std::fputs("The value must be 0 ~ 0xff.\n", console);
+            explain_fill_too_large(printer, args.argv[fill_at + 1], tmp_u32);
             return false;
         }
         settings.fill_value = static_cast<std::uint16_t>(tmp_u32);
     }
     if (settings.offset_u32 > kMaxShiftBytes) {
         std::fputs("The offset value must be 0 ~ 0xffff.\n", console);
+        explain_shift_too_large(printer, args.argv[options[Option::off] + 1], settings.offset_u32);
         return false;
     }
     if (const ImageWord* output = first_of(kImageOutputs, options, printer)) {
         settings.output_index = options[output->option];
         settings.image_file = output->file;
     }
-    return settings.image_file == ImageFile::binary ||
-           (take_base(args, options, settings, console) && take_record_length(args, options, settings, console));
+    return settings.image_file == ImageFile::binary || (take_base(args, options, settings, console, printer) &&
+                                                        take_record_length(args, options, settings, console, printer));
 }
 
-// A file that loading could not take: its line, and the host's reason.
+// A file that loading could not take: its line, and the host's reason. The
+// size line comes before the lines of a file that was opened.
 void report_load_failure(const Loaded& loaded, const char* tag, const char* name, std::uint32_t limit,
                          std::FILE* console, Printer& printer) {
     if (loaded.failure == LoadFailure::cannot_open) {
@@ -164,6 +184,7 @@ void report_load_failure(const Loaded& loaded, const char* tag, const char* name
     std::fprintf(console, "file size = %" PRIu64 " bytes\n", loaded.file_size);
     if (loaded.failure == LoadFailure::too_large) {
         std::fprintf(console, "Max file buffer size is = %d bytes!\n", static_cast<int>(limit));
+        explain_too_large(printer, name, loaded.file_size, limit);
         return;
     }
     std::fprintf(console, "%s:The %s file can't read.\n", tag, name);
@@ -180,21 +201,18 @@ bool load_records(const char* tag, const char* name, RunState& state, std::FILE*
         report_load_failure(file, tag, name, kRecordFileLimit, console, printer);
         return false;
     }
-    const RecordFormat format = format_of(settings.image_file);
-    RecordsStage stage =
-        read_records(format, file.bytes, {settings.base_given, settings.base, kLoadLimit}, printer.explaining());
+    printer.set_name(name);
+    RecordsStage stage = read_records(format_of(settings.image_file), file.bytes,
+                                      {settings.base_given, settings.base, kLoadLimit}, printer.explaining());
     if (stage.verdict == Verdict::refused) {
-        printer.set_name(name);
-        if (printer.explaining()) {
-            const RecordCharacters source = record_characters(file.bytes);
-            printer.set_source(name, source.characters.data(), static_cast<std::uint32_t>(source.characters.size()));
-        }
+        printer.set_source(stage.source);
         printer.print(stage.messages);
         return false;
     }
     std::fprintf(console, "file size = %" PRIu64 " bytes\n", stage.size);
-    if (stage.verdict == Verdict::too_large) {
+    if (stage.too_large) {
         std::fprintf(console, "Max file buffer size is = %d bytes!\n", static_cast<int>(kLoadLimit));
+        explain_image_too_large(printer, name, stage.size);
         return false;
     }
     state.decoded = std::move(stage.image);
@@ -220,42 +238,33 @@ bool load_input(Arguments args, RunState& state, std::FILE* console, Printer& pr
         std::fprintf(console, "file size = %" PRIu64 " bytes\n", loaded.file_size);
     }
     printer.set_name(name);
-    if (settings.direction == Direction::text_to_image) {
-        // The places of explanations count in the characters as text mode
-        // delivers them, comments still in them.
-        if (printer.explaining()) {
-            std::vector<std::uint8_t> chars(loaded.bytes.size());
-            const std::size_t count = text_mode(loaded.bytes.data(), loaded.bytes.size(), chars.data());
-            printer.set_source(name, chars.data(), static_cast<std::uint32_t>(count));
-        }
-        return true;
-    }
-    if (!is_entry_aligned(loaded.file_size)) {
+    // The dump stage explains what it makes of such an image.
+    if (settings.direction == Direction::image_to_text && !is_entry_aligned(loaded.file_size)) {
         std::fprintf(console, "The %s file size is not aligned to 8 bytes.\n", name);
-        Messages messages;
-        Diagnostics log(messages, printer.explaining());
-        explain_alignment(log, {loaded.bytes.data(), loaded.bytes.size()}, settings.offset_u32, settings.header_ID);
-        printer.print(messages);
     }
     return true;
 }
 
-// The output option chosen with the direction ("-of" for a dump), or the default name.
-bool choose_output(Arguments args, const OptionPositions& options, RunSettings& settings, std::FILE* console) {
+bool choose_output(Arguments args, const OptionPositions& options, RunSettings& settings, std::FILE* console,
+                   Printer& printer) {
+    // The output option chosen with the direction ("-of" for a dump), or the default name.
     const bool dump = settings.direction == Direction::image_to_text;
     settings.output_filename = dump ? kDefaultTextName : kDefaultImageName;
-    const int at = dump ? options[Option::of] : settings.output_index;
-    return at == 0 || value_after(args, at, args.argv[at], settings.output_filename, console) != Taken::failed;
+    const int output_at = dump ? options[Option::of] : settings.output_index;
+    if (output_at == 0 ||
+        value_after(args, output_at, args.argv[output_at], settings.output_filename, console) != Taken::failed) {
+        return true;
+    }
+    explain_option_refused(printer, args, output_at, args.argv[output_at]);
+    return false;
 }
 
 int translate(const RunState& state, bool check_only, std::FILE* console, Printer& printer) {
     const RunSettings& settings = state.settings;
     if (settings.direction == Direction::image_to_text) {
-        return run_dump({{settings.header_ID, settings.offset_u32},
-                         {state.loaded.bytes.data(), state.loaded.bytes.size()},
-                         settings.output_filename,
-                         check_only},
-                        console, printer);
+        return run_dump(
+            {{settings.header_ID, settings.offset_u32}, state.loaded.bytes, settings.output_filename, check_only},
+            console, printer);
     }
     return run_compile(
         {{settings.header_ID, settings.offset_u32, static_cast<std::uint8_t>(settings.fill_value & 0xFF)},
@@ -276,20 +285,24 @@ int run_command(int argc, const char* const* argv, RunState& state, std::FILE* c
     std::fprintf(console, "\nOrvane Version: [%s]\n\n", kVersionText);
     if (args.argc < 3) {
         print_usage(args.argc > 0 && args.argv[0] != nullptr ? args.argv[0] : "", console);
+        explain_usage(printer, args);
         return kFailed;
     }
     const OptionPositions options = find_options(args);
     explain_words(printer, [&](Diagnostics& log) { warn_unknown_words(args, log); });
     RunSettings& settings = state.settings;
-    if (take_number(args, options[Option::off], kOffsetOption, settings.offset_u32, console) == Taken::failed) {
-        return kFailed;
-    }
-    if (take_number(args, options[Option::chd], kHeaderOption, settings.header_ID, console) == Taken::failed) {
+    const auto number = [&](Option option, const NumberOption& words, std::uint32_t& value) {
+        if (take_number(args, options[option], words, value, console) != Taken::failed) return true;
+        explain_option_refused(printer, args, options[option], words.word);
+        return false;
+    };
+    if (!number(Option::off, kOffsetOption, settings.offset_u32) ||
+        !number(Option::chd, kHeaderOption, settings.header_ID)) {
         return kFailed;
     }
     if (!choose_direction(args, options, settings, console, printer)) return kFailed;
     if (!load_input(args, state, console, printer)) return kFailed;
-    if (!choose_output(args, options, settings, console)) return kFailed;
+    if (!choose_output(args, options, settings, console, printer)) return kFailed;
     explain_words(printer, [&](Diagnostics& log) {
         warn_output_is_input(args.argv[settings.input_index + 1], settings.output_filename, settings.direction, log);
     });

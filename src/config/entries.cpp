@@ -1,6 +1,5 @@
 #include "config/entries.h"
 
-#include <memory>
 #include <utility>
 
 #include "image/layout.h"
@@ -9,15 +8,13 @@ namespace orvane {
 
 TextEntries read_text_entries(const ImageSettings& settings, std::span<const std::uint8_t> text, bool explain) {
     TextEntries result;
-    const std::size_t capacity = image_capacity(settings, text.size());
-    const std::unique_ptr<std::uint8_t[]> image(new std::uint8_t[capacity]);
-    Compiled compiled = compile(settings, text, {image.get(), capacity}, {.explain = explain}, &result.places);
+    Translation compiled = compile(settings, text, explain, &result.places);
     result.verdict = compiled.verdict;
     result.messages = std::move(compiled.messages);
     if (result.verdict != Verdict::accepted) return result;
     // The words between the header ID and the end marker, two to an entry.
-    const std::uint8_t* words = image.get() + settings.offset_u32 + kHeaderSize;
-    const std::size_t count = (compiled.size - settings.offset_u32 - kHeaderSize - kWordSize) / kEntrySize;
+    const std::uint8_t* words = compiled.bytes.data() + settings.offset_u32 + kHeaderSize;
+    const std::size_t count = (compiled.bytes.size() - settings.offset_u32 - kHeaderSize - kWordSize) / kEntrySize;
     result.entries.resize(count);
     for (std::size_t k = 0; k < count; ++k) {
         result.entries[k] = {read_le32(words + kEntrySize * k), read_le32(words + kEntrySize * k + kWordSize)};

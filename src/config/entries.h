@@ -6,8 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "base/diagnostics.h"
-#include "base/verdict.h"
+#include "base/translation.h"
 #include "config/compile.h"
 #include "image/entries.h"
 

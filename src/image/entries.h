@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/diagnostics.h"
-#include "base/verdict.h"
+#include "base/translation.h"
 #include "image/dump.h"
 
 namespace orvane {

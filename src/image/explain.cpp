@@ -46,7 +46,7 @@ DumpShape shape_of_dump(ImageView image, std::uint32_t offset_u32) {
     std::vector<std::uint8_t> text(dump_capacity(image, offset_u32));
     const std::size_t length = dump_into(image, offset_u32, text.data());
     // Each line ends in "," or ";" and CR LF.
-    return {length / kDumpLineLength, length != 0 && text[length - 3] == ';'};
+    return {length / kDumpLineBytes, length != 0 && text[length - 3] == ';'};
 }
 
 }  // namespace

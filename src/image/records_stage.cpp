@@ -115,7 +115,7 @@ RecordsStage read_records(RecordFormat format, std::span<const std::uint8_t> fil
         return stage;
     }
     if (decoded.fault == RecordFault::too_large) {
-        stage.verdict = Verdict::too_large;
+        stage.too_large = true;
         return stage;
     }
     stage.verdict = Verdict::refused;
@@ -130,8 +130,9 @@ RecordsStage read_records(RecordFormat format, std::span<const std::uint8_t> fil
             line_start = k + 1;
         }
     }
-    log.set_source(source.characters.data(), static_cast<std::uint32_t>(source.characters.size()),
-                   OffsetMap(std::move(source.collapsed)));
+    // Kept by the stage: the printer shows the lines of its places from it.
+    stage.source = std::move(source.characters);
+    log.set_source(stage.source, OffsetMap(std::move(source.collapsed)));
     explain_fault(log, line_start + decoded.place.column - 1, format, decoded, file);
     return stage;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/diagnostics.h"
-#include "base/verdict.h"
+#include "base/translation.h"
 #include "image/records.h"
 
 namespace orvane {
@@ -18,11 +18,14 @@ namespace orvane {
 const char* records_refusal_line(RecordFormat format, RecordFault fault);
 
 struct RecordsStage {
-    Verdict verdict = Verdict::accepted;  // too_large: `size` is the decoded size
+    Verdict verdict = Verdict::accepted;
+    bool too_large = false;  // accepted, but more than the reader may give: `size` says how much
     std::vector<std::uint8_t> image;
     std::uint32_t first_address = 0;
     std::uint64_t size = 0;
     Messages messages;
+    // A refusal that explains: the characters its place counts in.
+    std::vector<std::uint8_t> source;
 };
 
 RecordsStage read_records(RecordFormat format, std::span<const std::uint8_t> file, const RecordRead& read,

@@ -143,7 +143,7 @@ TEST(DocsExamples, ProgrammerFilesGuide) {
 // installed tree in DocsExamples.LibraryExamplesRun (tests/docs/library_examples.sh).
 TEST(DocsExamples, Library) {
     const Examples examples = examples_of("docs/library.md");
-    EXPECT_EQ(examples.shown_files.size(), 3u) << "docs/library.md shows the C, CMake and Python examples";
+    EXPECT_EQ(examples.shown_files.size(), 4u) << "docs/library.md shows the C, CMake and Python examples and their text";
     run_examples("docs/library.md", examples);
 }
 
