@@ -2,7 +2,8 @@
 #   Linux:   cmake --install build --strip --prefix DIR   (bin/orvane,
 #            share/man/man1/orvane.1.gz, share/doc/orvane/... with the copyright
 #            and changelog, share/bash-completion/completions/orvane,
-#            share/vim/vimfiles/compiler/orvane.vim), and in the
+#            share/vim/vimfiles/{compiler,ftdetect,ftplugin,syntax,ale_linters/orvane}/orvane.vim,
+#            share/emacs/site-lisp/{orvane,flycheck-orvane}.el, share/orvane/{github,vscode}/), and in the
 #            build directory `cpack` makes a .deb and a .tar.gz of the same tree;
 #            the .deb also carries its lintian override.
 #   Windows: `cpack -G ZIP` packs bin/orvane.exe with the manual as plain text
@@ -170,6 +171,18 @@ else()
   # :compiler orvane works without a further step; a compiler plugin does
   # nothing until it is chosen, so it needs no addon to switch it on.
   install(FILES ${ORVANE_VIM_COMPILER} DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/compiler)
+  # The rest of the vim files there too: vim's filetype detection reads
+  # ftdetect/ at start, and ALE (vim-ale) finds ale_linters/orvane/ on the
+  # runtimepath. Emacs finds share/emacs/site-lisp on its load-path.
+  foreach(kind ftdetect ftplugin syntax ale_linters/orvane)
+    install(FILES ${PROJECT_SOURCE_DIR}/editors/vim/${kind}/orvane.vim
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/${kind})
+  endforeach()
+  install(FILES ${PROJECT_SOURCE_DIR}/editors/emacs/orvane.el ${PROJECT_SOURCE_DIR}/editors/emacs/flycheck-orvane.el
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/emacs/site-lisp)
+  # Nothing looks these up: a workflow or a workspace copies them.
+  install(FILES ${PROJECT_SOURCE_DIR}/editors/github/orvane-matcher.json DESTINATION ${CMAKE_INSTALL_DATADIR}/orvane/github)
+  install(FILES ${PROJECT_SOURCE_DIR}/editors/vscode/tasks.json DESTINATION ${CMAKE_INSTALL_DATADIR}/orvane/vscode)
 
   # --strip (and CPack's stripping) drops the symbols; the .comment section of
   # compiler version strings goes too. This rule runs after the binary's, as

@@ -1,4 +1,4 @@
-# bash completion for orvane: the option words with -explain and -check, file names after
+# bash completion for orvane: the option words with -explain, -explain=sarif and -check, file names after
 # the options that take a file (-if, -ib, -ob, -of, -ih, -is, -oh, -os), and the two known header IDs after -chd.
 # Installed as share/bash-completion/completions/orvane, which bash-completion
 # loads on first use; it needs nothing from bash-completion itself, so sourcing
@@ -24,7 +24,7 @@ _orvane() {
             return 0
             ;;
     esac
-    mapfile -t COMPREPLY < <(compgen -W '-if -ib -ob -of -chd -off -fdb -ih -is -oh -os -base -rlen -explain -check' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W '-if -ib -ob -of -chd -off -fdb -ih -is -oh -os -base -rlen -explain -explain=sarif -check' -- "$cur")
     return 0
 }
 complete -F _orvane orvane

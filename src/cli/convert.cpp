@@ -87,6 +87,7 @@ void explain_file_failure(Printer& printer, const char* name, FileStep step, Fil
     if (!printer.explaining()) return;
     Messages messages;
     Diagnostics log(messages, true);
+    const Diagnostics::CauseScope scope(log, {"file-failure", "a file that cannot be opened, read or written"});
     const char* done = step == FileStep::open ? "opened" : step == FileStep::read ? "read" : "written";
     log.about(Severity::error, name, "the file can't be %s: %s", done, reason_words(reason));
     printer.print(messages);

@@ -10,6 +10,7 @@
 #include "cli/option_words.h"
 #include "cli/refusals.h"
 #include "cli/run_words.h"
+#include "cli/sarif_log.h"
 #include "image/layout.h"
 #include "image/records_stage.h"
 #include "version.h"
@@ -205,7 +206,9 @@ bool load_records(const char* tag, const char* name, RunState& state, std::FILE*
     RecordsStage stage = read_records(format_of(settings.image_file), file.bytes,
                                       {settings.base_given, settings.base, kLoadLimit}, printer.explaining());
     if (stage.verdict == Verdict::refused) {
-        printer.set_source(stage.source);
+        // Kept by the run: an explanation log written at its end shows these lines too.
+        state.records_source = std::move(stage.source);
+        printer.set_source(state.records_source);
         printer.print(stage.messages);
         return false;
     }
@@ -275,13 +278,7 @@ int translate(const RunState& state, bool check_only, std::FILE* console, Printe
         console, printer);
 }
 
-}  // namespace
-
-int run_command(int argc, const char* const* argv, RunState& state, std::FILE* console, std::FILE* errors) {
-    std::vector<const char*> kept;
-    const Arguments args = without_channel_words(argc, argv, kept);
-    const bool check_only = check_wanted(argc, argv);
-    Printer printer(console, explanations_wanted(argc, argv, errors) ? errors : nullptr);
+int run_stages(Arguments args, bool check_only, RunState& state, std::FILE* console, Printer& printer) {
     std::fprintf(console, "\nOrvane Version: [%s]\n\n", kVersionText);
     if (args.argc < 3) {
         print_usage(args.argc > 0 && args.argv[0] != nullptr ? args.argv[0] : "", console);
@@ -307,6 +304,24 @@ int run_command(int argc, const char* const* argv, RunState& state, std::FILE* c
         warn_output_is_input(args.argv[settings.input_index + 1], settings.output_filename, settings.direction, log);
     });
     return translate(state, check_only, console, printer);
+}
+
+}  // namespace
+
+int run_command(int argc, const char* const* argv, RunState& state, std::FILE* console, std::FILE* errors) {
+    std::vector<const char*> kept;
+    const Arguments args = without_channel_words(argc, argv, kept);
+    const ExplainForm form = explain_form(argc, argv, errors);
+    Printer printer(console, form == ExplainForm::text ? errors : nullptr);
+    // The log is one document: written whole once the run is over, whichever way it ended.
+    Messages explanations;
+    if (form == ExplainForm::sarif) printer.keep_explanations(explanations);
+    const int status = run_stages(args, check_wanted(argc, argv), state, console, printer);
+    if (form == ExplainForm::sarif) {
+        std::fflush(console);
+        write_sarif_log(errors, explanations, printer.source());
+    }
+    return status;
 }
 
 }  // namespace orvane

@@ -132,6 +132,15 @@ TEST(Explanations, TheImageDirection) {
     for (const Case& c : cases) run_case(c);
 }
 
+// A table whose register 0x10 is written at line 3 and again at line 9.
+const std::string kRepeated =
+    "# the table\n\n{0x00000010,[0x00000001]},\n{0x00000020,[0x00000001]},\n{0x00000030,[0x00000001]},\n"
+    "{0x00000040,[0x00000001]},\n{0x00000050,[0x00000001]},\n{0x00000060,[0x00000001]},\n"
+    "{0x00000010,[0x00000002]};\n";
+const std::string kRepeatedImage = kHeader + word(0x10) + word(1) + word(0x20) + word(1) + word(0x30) + word(1) +
+                                   word(0x40) + word(1) + word(0x50) + word(1) + word(0x60) + word(1) + word(0x10) +
+                                   word(2) + kEnd;
+
 TEST(Explanations, Warnings) {
     const std::vector<Case> cases = {
         explained("a value wider than 32 bits", {"-if", "cfg.txt"},
@@ -140,6 +149,12 @@ TEST(Explanations, Warnings) {
                    file("tmp.1st", kHeader + word(1) + word(2) + word(0x23456789) + word(1) + kEnd)},
                   "cfg.txt:2:2: warning: 0x123456789 is wider than 32 bits; 0x23456789 is written\n"
                   " {0x123456789,[1]};\n"
+                  "  ^\n"),
+        explained("a register written twice", {"-if", "cfg.txt"}, {file("cfg.txt", kRepeated)},
+                  banner() + size_line(kRepeated.size()) + kOkay, 0,
+                  {file("autoload.bin", kRepeatedImage), file("tmp.1st", kRepeatedImage)},
+                  "cfg.txt:9:2: warning: register 0x00000010 is written again; its first write is at line 3\n"
+                  " {0x00000010,[0x00000002]};\n"
                   "  ^\n"),
         explained("a word that looks like an option", {"-if", "cfg.txt", "-o", "out.bin"}, {file("cfg.txt", kCfg)},
                   banner() + size_line(kCfg.size()) + kOkay, 0, {file("autoload.bin", kImage), file("tmp.1st", kImage)},
