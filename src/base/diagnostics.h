@@ -72,10 +72,12 @@ enum class Subject : std::uint8_t { console, place, input, file, command_line };
 
 // Why an explanation was made, as tools that group findings name it: an id
 // that stays the same from version to version (a string literal, or null for
-// none) and a sentence about what it finds.
+// none) and a sentence about what it finds. A note of a cause that stands
+// alone is a finding of its own, not a word on the error or warning before it.
 struct Cause {
     const char* id = nullptr;
     const char* description = nullptr;
+    bool stands_alone = false;
 };
 
 struct Message {

@@ -12,10 +12,11 @@ namespace orvane {
 namespace {
 
 template <typename Say>
-void explain(Printer& printer, Say say) {
+void explain(Printer& printer, Cause cause, Say say) {
     if (!printer.explaining()) return;
     Messages messages;
     Diagnostics log(messages, true);
+    const Diagnostics::CauseScope scope(log, cause);
     say(log);
     printer.print(messages);
 }
@@ -28,13 +29,13 @@ void explain_usage(Printer& printer, Arguments args) {
         explain_option_refused(printer, args, 1, args.argv[1]);
         return;
     }
-    explain(printer, [](Diagnostics& log) {
+    explain(printer, {"nothing-to-convert", "a command line without an input"}, [](Diagnostics& log) {
         log.general(Severity::error, "nothing to convert: give -if and a config text, or -ib and an image");
     });
 }
 
 void explain_option_refused(Printer& printer, Arguments args, int position, const char* word) {
-    explain(printer, [&](Diagnostics& log) {
+    explain(printer, {"option-value", "an option value that is missing or no number"}, [&](Diagnostics& log) {
         if (position + 1 >= args.argc) {
             log.general(Severity::error, "write the value of %s after it: it is the last argument", word);
             return;
@@ -58,14 +59,14 @@ void explain_option_refused(Printer& printer, Arguments args, int position, cons
 }
 
 void explain_fill_too_large(Printer& printer, const char* value, std::uint32_t fill) {
-    explain(printer, [&](Diagnostics& log) {
+    explain(printer, {"fill-too-large", "a fill byte above 0xFF"}, [&](Diagnostics& log) {
         log.general(Severity::error, "write -fdb as 0 to 0xFF (255): '%s' is %" PRIu32 ", more than a byte holds",
                     value, fill);
     });
 }
 
 void explain_shift_too_large(Printer& printer, const char* value, std::uint32_t shift) {
-    explain(printer, [&](Diagnostics& log) {
+    explain(printer, {"shift-too-large", "a shift count above 0xFFFF"}, [&](Diagnostics& log) {
         log.general(Severity::error,
                     "write -off as 0 to 0xFFFF (%" PRIu32 "): '%s' is %" PRIu32 ", more shift bytes than an image gets",
                     kMaxShiftBytes, value, shift);
@@ -73,13 +74,13 @@ void explain_shift_too_large(Printer& printer, const char* value, std::uint32_t 
 }
 
 void explain_no_input(Printer& printer) {
-    explain(printer, [](Diagnostics& log) {
+    explain(printer, {"no-input", "a command line with neither -if nor -ib"}, [](Diagnostics& log) {
         log.general(Severity::error, "give the input: -if and a config text, or -ib and an image");
     });
 }
 
 void explain_too_large(Printer& printer, const char* name, std::uint64_t size, std::uint32_t limit) {
-    explain(printer, [&](Diagnostics& log) {
+    explain(printer, {"input-too-large", "an input over the size limit"}, [&](Diagnostics& log) {
         log.about(Severity::error, name,
                   "the file is %" PRIu64 " bytes, over the limit of %" PRIu32 " bytes that an input may hold", size,
                   limit);
@@ -87,7 +88,7 @@ void explain_too_large(Printer& printer, const char* name, std::uint64_t size, s
 }
 
 void explain_image_too_large(Printer& printer, const char* name, std::uint64_t size) {
-    explain(printer, [&](Diagnostics& log) {
+    explain(printer, {"image-too-large", "a programmer file's image over the size limit"}, [&](Diagnostics& log) {
         log.about(Severity::error, name,
                   "the image its records hold is %" PRIu64 " bytes, over the limit of %" PRIu32
                   " bytes that an image may have",

@@ -114,7 +114,7 @@ public:
 
     void add(const Message& message) {
         const Rule rule = rule_of(message);
-        const bool carries_on = message.severity == Severity::note && attach_;
+        const bool carries_on = message.severity == Severity::note && attach_ && !message.cause.stands_alone;
         if (carries_on) {
             std::string& related = related_.back();
             if (!related.empty()) related += ',';

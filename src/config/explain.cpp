@@ -155,9 +155,9 @@ constexpr CauseWords kCauseWords[] = {
     {-1, Found::nul_byte, Aim::found, "remove the NUL byte: config text is plain text"},
     {-1, Found::byte_order_mark, Aim::found, "a byte order mark: save the file without it"},
     {-1, Found::utf16, Aim::found, "the text is UTF-16: save it as UTF-8 or ASCII"},
-    {-1, Found::hex_suffix, Aim::found, "a hex value begins with 0x and has no 'h' after it"},
-    {-1, Found::binary_prefix, Aim::found, "there are no binary values, only decimal and 0x hex ones"},
-    {-1, Found::signed_value, Aim::found, "values have no sign"},
+    {-1, Found::hex_suffix, Aim::shape_start, "a hex value begins with 0x and has no 'h' after it"},
+    {-1, Found::binary_prefix, Aim::shape_start, "there are no binary values, only decimal and 0x hex ones"},
+    {-1, Found::signed_value, Aim::shape_start, "values have no sign"},
     {-1, Found::letter_o, Aim::found, "the letter O: write the digit 0"},
     {-1, Found::line_comment, Aim::shape_start, "a comment begins with '#': write '#' in place of '//'"},
     {-1, Found::block_comment, Aim::shape_start,
@@ -454,7 +454,8 @@ void explain_check(Diagnostics& explain, TextView text, int check, std::int32_t 
     } else {
         std::snprintf(fix.text, sizeof fix.text, "%s", cause != nullptr ? cause->fix : words.fix);
     }
-    const Aim aim = cause != nullptr ? cause->aim : kCheckAim[check];
+    // A look-alike is the character to replace, wherever the check stopped.
+    const Aim aim = hidden ? Aim::found : cause != nullptr ? cause->aim : kCheckAim[check];
     Cause why{nullptr, words.belongs};
     if (hidden) {
         why = {"hidden-character", "a character that only looks like one of the syntax, or cannot be seen"};

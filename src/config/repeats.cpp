@@ -8,6 +8,7 @@ namespace orvane {
 
 void warn_repeated_registers(Diagnostics& explain, const std::uint8_t* words, std::span<const std::int32_t> field0_at) {
     if (!explain.on()) return;
+    const Diagnostics::CauseScope scope(explain, {"repeated-register", "a register that an entry writes again", true});
     struct Written {
         std::int32_t first_at;  // where its first write stands
         std::uint32_t value;    // what the register holds after the writes so far

@@ -11,6 +11,11 @@ using ull = unsigned long long;
 void explain_fault(Diagnostics& log, std::int64_t at, RecordFormat format, const DecodedImage& d,
                    std::span<const std::uint8_t> file) {
     const bool hex = format == RecordFormat::intel_hex;
+    const bool range =
+        d.fault == RecordFault::gap || d.fault == RecordFault::overlap || d.fault == RecordFault::before_base;
+    const Diagnostics::CauseScope scope(
+        log, range ? Cause{"records-not-one-image", "records that do not cover one range from the base address"}
+                   : Cause{"malformed-record", "a programmer file that breaks its format's rules"});
     const auto found = static_cast<ull>(d.found);
     const auto expected = static_cast<ull>(d.expected);
     switch (d.fault) {

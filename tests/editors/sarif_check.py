@@ -73,6 +73,8 @@ def sarif_explanations(log, data):
 
     for result in run["results"]:
         assert ids[result["ruleIndex"]] == result["ruleId"], result
+        # Made without a cause (Diagnostics::CauseScope): its rule would change with its words.
+        assert result["ruleId"] != "explanation", f"an explanation without a cause: {result['message']['text']}"
         locations = result.get("locations", [])
         where = place(locations[0])[0] if locations else None
         found.append((result["level"], where, result["message"]["text"], locations))

@@ -95,12 +95,30 @@ extra missing "a file that is not there (another file)" .keep ''
 run_case missing missing.txt -if missing.txt
 extra clean "a text with nothing to explain: an empty log" cfg.txt '{0x1,[0x2]};\n'
 run_case clean cfg.txt -if cfg.txt
+extra repeats "a register written again: a warning, then a note that stands alone" cfg.txt \
+    '{0x20,[0x1]},\n{0x20,[0x2]},\n{0x10,[0x1]},\n{0x10,[0x1]};\n'
+run_case repeats cfg.txt -if cfg.txt
+extra related "a refused text: the note after the error is its related location" cfg.txt '{0x10,0x20[0x1]};\n'
+run_case related cfg.txt -if cfg.txt
 
 "$python" "$here/sarif_check.py" "$schema" "${cases[@]}" || failures=$((failures + 1))
 if ! grep -q '"results":\[\]' "$work/clean/sarif.err"; then
     echo "FAIL: a clean text gives results: $(cat "$work/clean/sarif.err")" >&2
     failures=$((failures + 1))
 fi
+# LEVEL:RELATED-COUNT of each result.
+shape() {
+    "$python" -c 'import json, sys
+for r in json.load(open(sys.argv[1]))["runs"][0]["results"]:
+    print(r["level"] + ":" + str(len(r.get("relatedLocations", []))))' "$1" | tr '\n' ' '
+}
+for expected in "repeats:warning:0 note:0 " "related:error:1 "; do
+    case=${expected%%:*}
+    if [[ "$(shape "$work/$case/sarif.err")" != "${expected#*:}" ]]; then
+        echo "FAIL: results of $case: $(shape "$work/$case/sarif.err"), expected ${expected#*:}" >&2
+        failures=$((failures + 1))
+    fi
+done
 if ! grep -q "did you mean '-explain=sarif'" "$work/words/text.err"; then
     echo "FAIL: -explain=sarf is not taken for -explain=sarif: $(cat "$work/words/text.err")" >&2
     failures=$((failures + 1))
