@@ -109,15 +109,14 @@ void ScanAndCompile(benchmark::State& state, ScanPaths paths) {
     const std::string text = max_text();
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     const ImageSettings settings{kDefaultHeaderId, 0, 0xFF};
-    std::vector<std::uint8_t> image(image_capacity(settings, text.size()));
     const long before = g_allocations.load();
     for (auto _ : state) {
-        const Compiled compiled = compile(settings, bytes, image, {.paths = paths});
+        const Translation compiled = compile(settings, bytes, false, nullptr, paths);
         if (compiled.verdict != Verdict::accepted) {
             state.SkipWithError("the text was refused");
             break;
         }
-        benchmark::DoNotOptimize(compiled.size);
+        benchmark::DoNotOptimize(compiled.bytes.size());
     }
     report(state, before);
 }
@@ -128,12 +127,10 @@ BENCHMARK_CAPTURE(ScanAndCompile, reference, ScanPaths::reference);
 
 void Dump(benchmark::State& state) {
     const std::vector<std::uint8_t> image = max_image();
-    const ImageView view{image.data(), kLoadLimit};
-    std::vector<std::uint8_t> text(dump_capacity(view, 0));
     const long before = g_allocations.load();
     for (auto _ : state) {
-        const Dumped dumped = dump({kDefaultHeaderId, 0}, view, text, false);
-        benchmark::DoNotOptimize(dumped.size);
+        const Translation dumped = dump({kDefaultHeaderId, 0}, {image.data(), kLoadLimit}, false);
+        benchmark::DoNotOptimize(dumped.bytes.size());
     }
     report(state, before);
 }

@@ -33,16 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The dump reads nothing outside the data; it is whole lines, every one an
     // entry line but a last terminator line.
     const Bytes text = dump_image(image, offset);
-    require(text.size() % kLine == 0, "the dump is whole lines");
-    for (std::size_t line = 0; line + kLine <= text.size(); line += kLine) {
-        const bool last = line + kLine == text.size();
+    require(text.size() % kDumpLineBytes == 0, "the dump is whole lines");
+    for (std::size_t line = 0; line + kDumpLineBytes <= text.size(); line += kDumpLineBytes) {
+        const bool last = line + kDumpLineBytes == text.size();
         require(text[line] == '{' && text[line + 24] == '}' && text[line + 26] == '\r' && text[line + 27] == '\n',
                 "a line has the dump's shape");
         require(text[line + 25] == ',' || (last && text[line + 25] == ';'), "only the last line may end in \";\"");
     }
     const std::uint64_t first_entry = std::uint64_t{offset} + 4;
     const std::uint64_t most_lines = first_entry >= image.size() ? 0 : (image.size() - first_entry) / 8 + 1;
-    require(text.size() / kLine <= most_lines, "no more lines than the data holds entries, and one terminator");
+    require(text.size() / kDumpLineBytes <= most_lines,
+            "no more lines than the data holds entries, and one terminator");
 
     // The explanations of the image direction read only the data too.
     Messages messages;
@@ -50,18 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     explain_alignment(explain, view, offset, header_ID);
     warn_unchecked_header(explain, view, offset, header_ID);
     // The dump stage gives the same text, and its explanations name bytes of the image.
-    Bytes staged(dump_capacity(view, offset));
-    const Dumped dumped = dump({header_ID, offset}, view, staged, true);
+    const Translation dumped = dump({header_ID, offset}, {image.data(), image.size()}, true);
+    const std::span<const std::uint8_t> staged = dumped.bytes.view();
     for (const Message& message : dumped.messages) {
         require(message.offset <= image.size(), "an explanation names a byte of the image or its end");
     }
     if (!header_accepted(view, offset, header_ID)) {
-        require(dumped.verdict == Verdict::refused && dumped.size == 0, "a refused header gives no text");
+        require(dumped.verdict == Verdict::refused && staged.empty(), "a refused header gives no text");
         explain_header_mismatch(explain, view, header_ID);
         return 0;
     }
-    require(dumped.verdict == Verdict::accepted &&
-                Bytes(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(dumped.size)) == text,
+    require(dumped.verdict == Verdict::accepted && Bytes(staged.begin(), staged.end()) == text,
             "the dump stage gives the dump");
     if (offset > kMaxShiftBytes) return 0;  // the writer refuses such counts
     const ImageSettings settings{header_ID, offset, 0xFF};

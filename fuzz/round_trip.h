@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 #include "base/diagnostics.h"
@@ -48,15 +49,18 @@ struct CompiledText {
     Messages messages;
 };
 
+// How a target runs the compile stage.
+struct ScanOptions {
+    ScanPaths paths = ScanPaths::fast;
+    bool explain = false;
+};
+
 // The compile stage over the bytes of a text file as stored, as the command runs it.
 inline CompiledText compile_text(const ImageSettings& settings, const std::uint8_t* text, std::size_t size,
                                  ScanOptions options = {}) {
-    Bytes image(image_capacity(settings, size));
-    orvane::Compiled compiled = compile(settings, {text, size}, image, options);
-    require(compiled.verdict != Verdict::too_large, "a text within the load limit is looked at");
-    require(compiled.size <= image.size(), "the image fits the room its capacity gives");
-    image.resize(compiled.size);
-    return {compiled.verdict == Verdict::accepted, std::move(image), std::move(compiled.messages)};
+    Translation compiled = compile(settings, {text, size}, options.explain, nullptr, options.paths);
+    const std::span<const std::uint8_t> image = compiled.bytes.view();
+    return {compiled.verdict == Verdict::accepted, Bytes(image.begin(), image.end()), std::move(compiled.messages)};
 }
 
 // The dump of `image`, with CR LF line ends as it goes to the file. The image
@@ -66,8 +70,6 @@ inline Bytes dump_image(const Bytes& image, std::uint32_t offset_u32) {
     Bytes text(dump_capacity(view, offset_u32));
     return Bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(dump_into(view, offset_u32, text.data())));
 }
-
-inline constexpr std::size_t kLine = kDumpLineLength;  // 26 characters and CR LF
 
 // The size of the dump on disk.
 inline std::uint64_t size_on_disk(const Bytes& text) { return text.size(); }
@@ -91,11 +93,11 @@ inline void append_ff(Bytes& bytes, std::size_t count) { bytes.insert(bytes.end(
 
 inline const Bytes kTerminatorLine = [] {
     const char* line = "{0xFFFFFFFF,[0xFFFFFFFF]};\r\n";
-    return Bytes(line, line + kLine);
+    return Bytes(line, line + kDumpLineBytes);
 }();
 inline const Bytes kAllOnesEntryLine = [] {
     const char* line = "{0xFFFFFFFF,[0xFFFFFFFF]},\r\n";
-    return Bytes(line, line + kLine);
+    return Bytes(line, line + kDumpLineBytes);
 }();
 
 // For an image whose header the dump accepts, written with `settings`' shift count
@@ -111,7 +113,7 @@ inline const Bytes kAllOnesEntryLine = [] {
 inline Bytes check_dump_compiles_back(const Bytes& image, const ImageSettings& settings) {
     const std::uint32_t offset = settings.offset_u32;
     const Bytes text = dump_image(image, offset);
-    require(text.size() % kLine == 0, "the dump is whole lines");
+    require(text.size() % kDumpLineBytes == 0, "the dump is whole lines");
     if (size_on_disk(text) > kLoadLimit) return {};
     const CompiledText first = compile_dump(settings, text);
     Bytes expected = image_start(settings);
@@ -125,7 +127,7 @@ inline Bytes check_dump_compiles_back(const Bytes& image, const ImageSettings& s
     const bool terminated = ends_with_terminator(text);
     require(first.accepted == terminated, "a dump is accepted exactly when it ends in the terminator line");
     if (!terminated) return {};
-    const std::size_t entry_lines = text.size() / kLine - 1;
+    const std::size_t entry_lines = text.size() / kDumpLineBytes - 1;
     const std::size_t entries_from = offset + std::size_t{4};
     expected.insert(expected.end(), image.begin() + static_cast<std::ptrdiff_t>(entries_from),
                     image.begin() + static_cast<std::ptrdiff_t>(entries_from + 8 * entry_lines));
@@ -136,7 +138,7 @@ inline Bytes check_dump_compiles_back(const Bytes& image, const ImageSettings& s
     // line written already held a 0xFFFFFFFF word and so ended the dump there.
     const Bytes second_text = dump_image(first.image, offset);
     Bytes grown = text;
-    const std::size_t last = text.size() - 2 * kLine;  // the last entry line
+    const std::size_t last = text.size() - 2 * kDumpLineBytes;  // the last entry line
     bool last_had_all_ones = false;
     if (entry_lines > 0) {
         const Bytes ones = {'F', 'F', 'F', 'F', 'F', 'F', 'F', 'F'};
@@ -145,7 +147,7 @@ inline Bytes check_dump_compiles_back(const Bytes& image, const ImageSettings& s
             std::equal(ones.begin(), ones.end(), text.begin() + static_cast<std::ptrdiff_t>(last + 15));
     }
     if (!last_had_all_ones) {
-        grown.insert(grown.end() - static_cast<std::ptrdiff_t>(kLine), kAllOnesEntryLine.begin(),
+        grown.insert(grown.end() - static_cast<std::ptrdiff_t>(kDumpLineBytes), kAllOnesEntryLine.begin(),
                      kAllOnesEntryLine.end());
     }
     require(second_text == grown, "the second dump holds the same entry lines and the 0xFFFFFFFF entry");

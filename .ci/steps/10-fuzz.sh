@@ -42,7 +42,7 @@ fuzz_one() {
     return "$status"
 }
 
-targets=(config_text image command scan_paths text_read dump_paths library)
+targets=(config_text image command scan_paths text_read dump_paths library records)
 declare -A pids
 if (($(nproc) >= 4)); then
     echo "-- ${targets[*]}: ${seconds} s each, side by side"

@@ -26,8 +26,8 @@ constexpr auto kUnreachedSlot = static_cast<std::uint32_t>(kUnreached);
 // "is (x, y) at most d edits from the end?" for the walk.
 class Search {
 public:
-    Search(Values a, Values b, int band) : a_(a), b_(b), n_(static_cast<int>(a.size())), m_(static_cast<int>(b.size())),
-                                           delta_(n_ - m_), band_(band) {}
+    Search(Values a, Values b, int band)
+        : a_(a), b_(b), n_(static_cast<int>(a.size())), m_(static_cast<int>(b.size())), delta_(n_ - m_), band_(band) {}
 
     // The least number of edits, or -1 when it exceeds `limit`.
     int run(int limit) {
@@ -239,22 +239,28 @@ void middle_by_bits(Values a, Values b, std::vector<Edit>& script) {
     const SuffixBits bits(a, b);
     const std::size_t longest = bits.common(0, 0);
     const int edits = static_cast<int>(a.size() + b.size() - 2 * longest);
-    walk(a, b, edits, [&](std::size_t x, std::size_t y, int left) {
-        // Removing a[x] keeps the least length when a[x + 1..] still has as
-        // long a common subsequence with b[y..]; that length is what is left
-        // to keep, the edits left less the values left, halved.
-        const std::size_t keep_left = (a.size() - x + b.size() - y - static_cast<std::size_t>(left)) / 2;
-        return bits.common(x + 1, y) == keep_left;
-    }, script);
+    walk(
+        a, b, edits,
+        [&](std::size_t x, std::size_t y, int left) {
+            // Removing a[x] keeps the least length when a[x + 1..] still has as
+            // long a common subsequence with b[y..]; that length is what is left
+            // to keep, the edits left less the values left, halved.
+            const std::size_t keep_left = (a.size() - x + b.size() - y - static_cast<std::size_t>(left)) / 2;
+            return bits.common(x + 1, y) == keep_left;
+        },
+        script);
 }
 
 bool middle_by_search(Values a, Values b, int limit, std::vector<Edit>& script) {
     Search search(a, b, same_index_edits(a, b));
     const int edits = search.run(limit);
     if (edits < 0) return false;
-    walk(a, b, edits, [&](std::size_t x, std::size_t y, int left) {
-        return search.within(left - 1, static_cast<int>(x + 1), static_cast<int>(y));
-    }, script);
+    walk(
+        a, b, edits,
+        [&](std::size_t x, std::size_t y, int left) {
+            return search.within(left - 1, static_cast<int>(x + 1), static_cast<int>(y));
+        },
+        script);
     return true;
 }
 
@@ -281,13 +287,11 @@ std::vector<Edit> edit_script(Records before, Records after, ScriptWay way) {
     script.assign(start, Edit::keep);
     const Values a = before.sub(start, before.size() - start - end);
     const Values b = after.sub(start, after.size() - start - end);
-    if (way == ScriptWay::bits || a.empty() || b.empty()) {
-        middle_by_bits(a, b, script);
-    } else if (way == ScriptWay::search) {
-        middle_by_search(a, b, std::numeric_limits<int>::max() - 1, script);
-    } else if (!middle_by_search(a, b, search_limit(a.size(), b.size()), script)) {
-        middle_by_bits(a, b, script);
-    }
+    // The search first unless the bits are asked for (or one side is empty,
+    // which the bits walk at once); the bits where the search gives up.
+    const bool bits_only = way == ScriptWay::bits || a.empty() || b.empty();
+    const int limit = way == ScriptWay::search ? std::numeric_limits<int>::max() - 1 : search_limit(a.size(), b.size());
+    if (bits_only || !middle_by_search(a, b, limit, script)) middle_by_bits(a, b, script);
     script.insert(script.end(), end, Edit::keep);
     return script;
 }

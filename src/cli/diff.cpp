@@ -1,11 +1,11 @@
 #include "cli/diff.h"
 
+#include <cinttypes>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "base/text_mode.h"
-#include "cli/input_lines.h"
+#include "cli/refusals.h"
 #include "config/compare.h"
 #include "config/entries.h"
 #include "config/input_kind.h"
@@ -32,19 +32,19 @@ struct Side {
 
 // Reads a loaded side as its conversion reads it, printing that conversion's
 // lines and explanations. False when it is refused.
-bool read_side(Side& side, const RunSettings& settings, std::FILE* console, Printer& printer) {
+bool read_side(Side& side, const RunSettings& settings, Printer& printer) {
     const std::span<const std::uint8_t> bytes = side.loaded.bytes;
+    printer.set_name(side.name);
     if (side.is_text()) {
-        show_text_source(side.name, bytes, printer);
         const ImageSettings image_settings{settings.header_ID, settings.offset_u32,
                                            static_cast<std::uint8_t>(settings.fill_value & 0xFF)};
         side.text = read_text_entries(image_settings, bytes, printer.explaining());
+        printer.set_source(side.text.source);
         printer.print(side.text.messages);
         if (side.text.verdict != Verdict::accepted) return false;
         side.compared = text_side(side.text.entries);
         return true;
     }
-    tell_alignment(side.name, side.loaded, settings.offset_u32, settings.header_ID, console, printer);
     const ImageView view{bytes.data(), bytes.size()};
     side.image = read_image_entries({settings.header_ID, settings.offset_u32}, view, printer.explaining());
     printer.print(side.image.messages);
@@ -59,30 +59,42 @@ bool read_side(Side& side, const RunSettings& settings, std::FILE* console, Prin
 
 // The before side: its kind is told from its bytes, so it is loaded before any
 // line is printed, and then told as the conversion of that kind would tell it.
-bool load_before(Side& side, std::span<std::uint8_t> buffer, const RunSettings& settings, std::FILE* console,
-                 Printer& printer) {
+bool load_before(Side& side, std::span<std::uint8_t> buffer, const RunSettings& settings, const char* offset_text,
+                 std::FILE* console, Printer& printer) {
     side.loaded = load(side.name, buffer);
-    if (!tell_open(side.name, "-diff", side.loaded, console, printer)) return false;
-    side.kind = recognise_kind(side.loaded.bytes);
+    const Loaded& loaded = side.loaded;
+    if (loaded.failure == LoadFailure::cannot_open) {
+        report_load_failure(loaded, "-diff", side.name, kLoadLimit, console, printer);
+        return false;
+    }
+    side.kind = recognise_kind(loaded.bytes);
     // A text's conversion refuses a shift count its writer cannot count before it loads.
     if (side.is_text() && settings.offset_u32 > kMaxShiftBytes) {
         std::fputs("The offset value must be 0 ~ 0xffff.\n", console);
+        explain_shift_too_large(printer, offset_text, settings.offset_u32);
         return false;
     }
-    if (!tell_size(side.name, "-diff", side.loaded, console, printer)) return false;
+    if (loaded.failure != LoadFailure::none) {
+        report_load_failure(loaded, "-diff", side.name, kLoadLimit, console, printer);
+        return false;
+    }
+    std::fprintf(console, "file size = %" PRIu64 " bytes\n", loaded.file_size);
     Messages messages;
     Diagnostics log(messages, printer.explaining());
-    const std::span<const std::uint8_t> bytes = side.loaded.bytes;
-    if (bytes.empty()) {
+    if (loaded.bytes.empty()) {
         log.about(Severity::note, side.name, "read as %s: the file is empty", kind_name(side.kind));
     } else {
         log.about(Severity::note, side.name, "read as %s: %s (the first byte is %s)", kind_name(side.kind),
-                  kind_reason(side.kind), name_char(bytes[0]).text);
+                  kind_reason(side.kind), name_char(loaded.bytes[0]).text);
     }
     printer.print(messages);
     if (!kind_is_read(side.kind)) {
         std::fprintf(console, "-diff:The %s file is %s, which is not read yet.\n", side.name, kind_name(side.kind));
         return false;
+    }
+    // The dump stage explains what it makes of such an image.
+    if (!side.is_text() && !is_entry_aligned(loaded.file_size)) {
+        std::fprintf(console, "The %s file size is not aligned to 8 bytes.\n", side.name);
     }
     return true;
 }
@@ -156,9 +168,15 @@ std::string change_line(const Change& change, const Side& before, const Side& af
             break;
         case ChangeKind::header:
             line += "header ID: ";
-            if (change.before_bytes == 0) line += "none"; else put_hex(line, change.before.field0);
+            if (change.before_bytes == 0)
+                line += "none";
+            else
+                put_hex(line, change.before.field0);
             line += " -> ";
-            if (change.after_bytes == 0) line += "none"; else put_hex(line, change.after.field0);
+            if (change.after_bytes == 0)
+                line += "none";
+            else
+                put_hex(line, change.after.field0);
             break;
     }
     line += '\n';
@@ -203,16 +221,18 @@ Message change_note(const Change& change, const Side& before, const Side& after)
                 std::snprintf(words, sizeof words, "entry %zu: 0x%08X = 0x%08X, which %s does not hold", own + 1,
                               shown.field0, shown.field1, other.name);
             } else {
-                std::snprintf(words, sizeof words, "here %s holds its entry %zu: 0x%08X = 0x%08X, which this text does not",
-                              other.name, theirs + 1, shown.field0, shown.field1);
+                std::snprintf(words, sizeof words,
+                              "here %s holds its entry %zu: 0x%08X = 0x%08X, which this text does not", other.name,
+                              theirs + 1, shown.field0, shown.field1);
             }
             break;
         case ChangeKind::after_end:
         case ChangeKind::header:
             note.subject = Subject::file;
             note.file = other.name;
-            note.text = change.kind == ChangeKind::header ? "the header ID differs, and -off skips its check"
-                                                          : "the bytes after the end marker differ, which the dump leaves out";
+            note.text = change.kind == ChangeKind::header
+                            ? "the header ID differs, and -off skips its check"
+                            : "the bytes after the end marker differ, which the dump leaves out";
             return note;
     }
     const EntryPlace& at = place_in(text, own);
@@ -229,7 +249,8 @@ void print_changes(const Comparison& comparison, const Side& before, const Side&
     const bool notes = printer.explaining() && (before.is_text() || after.is_text());
     if (notes) {
         const Side& text = after.is_text() ? after : before;
-        show_text_source(text.name, text.loaded.bytes, printer);
+        printer.set_name(text.name);
+        printer.set_source(text.text.source);
     }
     std::string out;
     for (const Change& change : comparison.changes) {
@@ -245,20 +266,21 @@ void print_changes(const Comparison& comparison, const Side& before, const Side&
 
 }  // namespace
 
-int run_diff(Arguments args, const char* before_name, RunState& state, std::FILE* console, Printer& printer) {
+int run_diff(const DiffNames& names, RunState& state, std::FILE* console, Printer& printer,
+             const std::function<bool()>& load_after) {
     const RunSettings& settings = state.settings;
     const std::unique_ptr<std::uint8_t[]> before_buffer(new std::uint8_t[kLoadLimit]);
-    Side before{before_name, InputKind::config_text, {}, {}, {}, {}, {}};
-    if (!load_before(before, {before_buffer.get(), kLoadLimit}, settings, console, printer)) return kFailed;
-    if (!read_side(before, settings, console, printer)) return kFailed;
-
-    const bool after_is_text = settings.direction == Direction::text_to_image;
-    Side after{args.argv[settings.input_index + 1], after_is_text ? InputKind::config_text : InputKind::image,
-               {}, {}, {}, {}, {}};
-    if (!load_and_tell(after.name, after_is_text ? "-if" : "-ib", state.buffer, after.loaded, console, printer)) {
+    Side before{names.before, InputKind::config_text, {}, {}, {}, {}, {}};
+    if (!load_before(before, {before_buffer.get(), kLoadLimit}, settings, names.offset_text, console, printer) ||
+        !read_side(before, settings, printer)) {
         return kFailed;
     }
-    if (!read_side(after, settings, console, printer)) return kFailed;
+    // A programmer file read with "-ih" or "-is" is the image it holds.
+    const bool after_is_text = settings.direction == Direction::text_to_image;
+    Side after{names.after, after_is_text ? InputKind::config_text : InputKind::image, {}, {}, {}, {}, {}};
+    if (!load_after()) return kFailed;
+    after.loaded = state.loaded;
+    if (!read_side(after, settings, printer)) return kFailed;
 
     const Comparison comparison = compare_sides(before.compared, after.compared);
     // The lines of a text's entries are counted only when there are changes to show.

@@ -4,12 +4,14 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "base/limits.h"
 #include "base/numbers.h"
 #include "base/text_mode.h"
 #include "config/comments.h"
 #include "config/explain.h"
+#include "config/repeats.h"
 #include "image/layout.h"
 
 namespace orvane {
@@ -32,16 +34,22 @@ public:
     // none), and where its value stands.
     std::int64_t end_word_entry() const { return end_word_entry_; }
     std::int32_t end_word_at() const { return end_word_at_; }
+    // With explanations on: where each entry's field 0 stands.
+    const std::vector<std::int32_t>& field0_at() const { return field0_at_; }
 
     void entry_start(std::int32_t position) override {
         token_len_ = 0;
         token_at_ = -1;
         field_index_ = 0;
         entry_position_ = position;
+        in_brackets_ = false;
         if (entry_starts_ != nullptr) entry_starts_->push_back(static_cast<std::uint32_t>(position));
     }
 
-    void bracket_open() override { token_len_ = 0; }
+    void bracket_open() override {
+        token_len_ = 0;
+        in_brackets_ = true;
+    }
 
     void token_char(std::uint8_t c) override {
         // A token is never longer than the text, which the buffer can hold whole.
@@ -94,10 +102,11 @@ public:
 
     bool dump_lines(std::int32_t position, const std::uint8_t* /*line*/, const std::uint32_t* values,
                     std::size_t count) override {
-        entry_position_ = position + static_cast<std::int32_t>(count - 1) * kDumpLineChars;
+        entry_position_ = position + static_cast<std::int32_t>((count - 1) * kDumpLineChars);
         if (entry_starts_ != nullptr) {
             for (std::size_t k = 0; k < count; ++k) {
-                entry_starts_->push_back(static_cast<std::uint32_t>(position) + static_cast<std::uint32_t>(k) * kDumpLineChars);
+                entry_starts_->push_back(static_cast<std::uint32_t>(position) +
+                                         static_cast<std::uint32_t>(k * kDumpLineChars));
             }
         }
         token_len_ = 0;
@@ -125,11 +134,13 @@ public:
 private:
     // Writes the value of the token that ended; gives true to stop the scan.
     bool take_value(std::uint32_t value) {
+        if (log_.on() && field_index_ == 0) field0_at_.push_back(token_at_ >= 0 ? token_at_ : entry_position_);
         if (log_.on() && value == kEndMarker && end_word_entry_ < 0) {
             end_word_entry_ = static_cast<std::int64_t>(words_used_ / kEntrySize);
             end_word_at_ = token_at_ >= 0 ? token_at_ : entry_position_;
         }
         put_word(value);
+        in_brackets_ = false;
         if (field_index_ < 2) {
             ++field_index_;
             token_len_ = 0;
@@ -148,7 +159,8 @@ private:
 
     bool refuse(const char* message, bool hex) {
         log_.console(message, str_buf_.data());
-        explain_value_refused(log_, text_, token_at_, str_buf_.data(), hex);
+        // A value after field 0 that no '[' began ends at a ',': another value follows.
+        explain_value_refused(log_, text_, token_at_, str_buf_.data(), hex, field_index_ > 0 && !in_brackets_);
         refused_ = true;
         return true;
     }
@@ -167,57 +179,64 @@ private:
     std::array<char, kLoadLimit + 1> str_buf_;  // read only up to the NUL that value_end puts
     std::uint32_t token_len_ = 0;
     int field_index_ = 0;
+    bool in_brackets_ = false;  // a '[' began the value being collected
     std::int32_t entry_position_ = 0;
     std::vector<std::uint32_t>* entry_starts_;  // where each entry's "{" stands, when asked
     bool refused_ = false;
     std::size_t words_used_ = 0;
     std::int64_t end_word_entry_ = -1;
     std::int32_t end_word_at_ = 0;
+    std::vector<std::int32_t> field0_at_;
 };
 
-}  // namespace
-
+// The most bytes the image of a text of `text_size` bytes can take: the shift
+// bytes, the header ID, a word per byte of text (every value ends at a "," or
+// "]" of its own) and the end marker.
 std::size_t image_capacity(const ImageSettings& settings, std::size_t text_size) {
     return settings.offset_u32 + kHeaderSize + kWordSize * text_size + kWordSize;
 }
 
-Compiled compile(const ImageSettings& settings, std::span<const std::uint8_t> text, std::span<std::uint8_t> image,
-                 ScanOptions options, std::vector<std::uint32_t>* entry_starts) {
-    Compiled result;
-    if (text.size() > kLoadLimit) {
-        result.verdict = Verdict::too_large;
-        return result;
-    }
+}  // namespace
+
+Translation compile(const ImageSettings& settings, std::span<const std::uint8_t> text, bool explain,
+                    std::vector<std::uint32_t>* entry_starts, ScanPaths paths) {
+    Translation result;
     // The characters as text mode delivers them, then zeros up to and
     // including the position of the file's size, as the scan reads them.
     const auto size = static_cast<std::uint32_t>(text.size());
     const std::unique_ptr<std::uint8_t[]> chars(new std::uint8_t[size + 1]);
     const std::size_t count = text_mode(text.data(), size, chars.get());
     std::memset(chars.get() + count, 0, size + 1 - count);
-    Diagnostics log(result.messages, options.explain);
+    Diagnostics log(result.messages, explain);
     if (log.on()) {
-        log.set_source(chars.get(), static_cast<std::uint32_t>(count),
-                       OffsetMap(collapsed_line_ends(text.data(), size)));
+        result.source.assign(chars.get(), chars.get() + count);
+        log.set_source(result.source, OffsetMap(collapsed_line_ends(text.data(), size)));
     }
     blank_comments(chars.get(), size + 1);
 
-    std::uint8_t* out = image.data();
+    result.bytes = OwnedBytes(image_capacity(settings, size));
+    std::uint8_t* const image = result.bytes.data();
+    std::uint8_t* out = image;
     std::memset(out, settings.fill_byte, settings.offset_u32);
     out += settings.offset_u32;
     write_le32(settings.header_ID, out);
     out += kWordSize;
     Compiler compiler(out, log, {chars.get(), size}, entry_starts);
     if (log.on()) warn_if_nul_start(log, {chars.get(), size});
-    const ScanResult scan = scan_config({chars.get(), size}, compiler, log, options.paths);
+    const ScanResult scan = scan_config({chars.get(), size}, compiler, log, paths);
     out += compiler.words_used();
     // The end marker also closes a refused text's image: "tmp.1st" holds it.
     write_le32(kEndMarker, out);
     out += kWordSize;
-    result.size = static_cast<std::size_t>(out - image.data());
+    result.bytes.set_size(static_cast<std::size_t>(out - image));
     result.verdict = scan.syntax_ok && !compiler.refused() ? Verdict::accepted : Verdict::refused;
-    if (result.verdict == Verdict::accepted && log.on() && compiler.end_word_entry() >= 0) {
-        warn_end_word_inside(log, compiler.end_word_at(), static_cast<std::size_t>(compiler.end_word_entry()),
-                             out - kWordSize - compiler.words_used(), compiler.words_used());
+    if (result.verdict == Verdict::accepted && log.on()) {
+        const std::uint8_t* words = out - kWordSize - compiler.words_used();
+        warn_repeated_registers(log, words, compiler.field0_at());
+        if (compiler.end_word_entry() >= 0) {
+            warn_end_word_inside(log, compiler.end_word_at(), static_cast<std::size_t>(compiler.end_word_entry()),
+                                 words, compiler.words_used());
+        }
     }
     return result;
 }

@@ -10,8 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "base/diagnostics.h"
-#include "base/verdict.h"
+#include "base/translation.h"
 #include "config/scan.h"
 
 namespace orvane {
@@ -22,27 +21,15 @@ struct ImageSettings {
     std::uint8_t fill_byte;
 };
 
-// The most bytes the image of a text of `text_size` bytes can take: the shift
-// bytes, the header ID, a word per byte of text (every value ends at a "," or
-// "]" of its own) and the end marker.
-std::size_t image_capacity(const ImageSettings& settings, std::size_t text_size);
-
-struct Compiled {
-    // refused: the image is made all the same (up to where the scan stopped,
-    // with the end marker), for "tmp.1st".
-    Verdict verdict = Verdict::accepted;
-    std::size_t size = 0;  // the bytes of image written
-    Messages messages;     // in order: traces, value errors, and explanations when asked for
-};
-
-// Compiles `text` into `image`, which the caller owns and sizes by
-// image_capacity(). A text over the load limit is too_large and nothing is
-// looked at. `options` chooses the scan's ways through the text (the image and
-// the messages are the same either way) and whether to explain. With
-// `entry_starts`, the position of each entry's "{" among the characters text
-// mode delivers is added there; for an accepted text, one for each entry of
-// the image.
-Compiled compile(const ImageSettings& settings, std::span<const std::uint8_t> text, std::span<std::uint8_t> image,
-                 ScanOptions options = {}, std::vector<std::uint32_t>* entry_starts = nullptr);
+// Compiles `text`, the bytes of a config text file as stored: at most
+// kLoadLimit of them (loading and the library refuse a larger input before
+// this; a larger one is scanned up to the limit). `explain` adds the
+// explanations (and the source their places count in). With `entry_starts`,
+// the position of each entry's "{" among the characters text mode delivers is
+// added there; for an accepted text, one for each entry of the image. `paths`
+// chooses the scan's ways through the text, and the result is the same on
+// every one.
+Translation compile(const ImageSettings& settings, std::span<const std::uint8_t> text, bool explain,
+                    std::vector<std::uint32_t>* entry_starts = nullptr, ScanPaths paths = ScanPaths::fast);
 
 }  // namespace orvane

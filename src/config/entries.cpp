@@ -10,15 +10,15 @@ namespace orvane {
 
 TextEntries read_text_entries(const ImageSettings& settings, std::span<const std::uint8_t> text, bool explain) {
     TextEntries result;
-    const std::size_t capacity = image_capacity(settings, text.size());
-    result.image.reset(new std::uint8_t[capacity]);
-    Compiled compiled = compile(settings, text, {result.image.get(), capacity}, {.explain = explain}, &result.starts);
+    Translation compiled = compile(settings, text, explain, &result.starts);
     result.verdict = compiled.verdict;
     result.messages = std::move(compiled.messages);
+    result.source = std::move(compiled.source);
     if (result.verdict != Verdict::accepted) return result;
     // The words between the header ID and the end marker, two to an entry.
     const std::size_t words_at = settings.offset_u32 + kHeaderSize;
-    result.entries = {result.image.get() + words_at, (compiled.size - words_at - kWordSize) / kEntrySize};
+    result.image = std::move(compiled.bytes);
+    result.entries = {result.image.data() + words_at, (result.image.size() - words_at - kWordSize) / kEntrySize};
     return result;
 }
 

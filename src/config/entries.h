@@ -7,21 +7,21 @@
 #include <span>
 #include <vector>
 
-#include "base/diagnostics.h"
-#include "base/verdict.h"
+#include "base/translation.h"
 #include "config/compile.h"
 #include "image/entries.h"
 
 namespace orvane {
 
 struct TextEntries {
-    Verdict verdict = Verdict::accepted;    // refused: exactly where compile() refuses the text
-    std::unique_ptr<std::uint8_t[]> image;  // the image compiled
-    Records entries;                        // accepted: every entry, in order, in `image`
+    Verdict verdict = Verdict::accepted;  // refused: exactly where compile() refuses the text
+    OwnedBytes image;                     // the image compiled
+    Records entries;                      // accepted: every entry, in order, in `image`
     // accepted: where each entry's "{" stands among the characters text mode
     // delivers, one per entry; places_of() gives their lines
     std::vector<std::uint32_t> starts;
-    Messages messages;  // compile()'s records: traces, value errors, explanations
+    Messages messages;                 // compile()'s records: traces, value errors, explanations
+    std::vector<std::uint8_t> source;  // with explanations: the characters their places count in
 };
 
 // Compiles `text` (its bytes as stored) with `settings` and reads the entries

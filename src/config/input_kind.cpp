@@ -27,7 +27,8 @@ bool looks_config_text(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return true;
     const std::uint8_t first = bytes[0];
     const bool utf8_mark = bytes.size() >= 3 && first == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
-    const bool utf16_mark = bytes.size() >= 2 && ((first == 0xFF && bytes[1] == 0xFE) || (first == 0xFE && bytes[1] == 0xFF));
+    const bool utf16_mark =
+        bytes.size() >= 2 && ((first == 0xFF && bytes[1] == 0xFE) || (first == 0xFE && bytes[1] == 0xFF));
     return utf8_mark || utf16_mark || first == ' ' || first == '\r' || first == '\n' || first == '\t' || first == '#' ||
            first == '{';
 }
@@ -45,8 +46,8 @@ struct KindRule {
 // In the order the kinds are tried; the last takes whatever is left.
 constexpr std::array<KindRule, 4> kRules = {{
     {InputKind::intel_hex, looks_intel_hex, "Intel HEX", "its first byte other than space, CR or LF is ':'", false},
-    {InputKind::s_record, looks_s_record, "S-record", "its first byte other than space, CR or LF is 'S' and a digit follows",
-     false},
+    {InputKind::s_record, looks_s_record, "S-record",
+     "its first byte other than space, CR or LF is 'S' and a digit follows", false},
     {InputKind::config_text, looks_config_text, "config text",
      "it is empty or begins with a byte order mark, a space, CR, LF, tab, '#' or '{'", true},
     {InputKind::image, looks_image, "autoload image", "it is neither Intel HEX, S-record nor config text", true},

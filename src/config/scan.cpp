@@ -278,7 +278,7 @@ private:
     // "{0x", eight hexadecimal digits, ",[0x", eight more, "]}": the dump's own
     // entry, whose values are plain ones, found at fixed places.
     bool dump_line_at(std::int32_t open, WholeEntry& entry) const {
-        constexpr std::int32_t kLine = 26;  // up to the "," or ";" after the "}"
+        constexpr auto kLine = static_cast<std::int32_t>(kDumpLineChars) - 1;  // up to the "," or ";" after the "}"
         if (size_ - open < kLine) return false;
         const std::uint8_t* const p = text_.bytes + open;
         std::uint32_t field0 = 0;
@@ -356,7 +356,7 @@ private:
                 stopped_ = true;
                 return true;
             }
-            i_ += static_cast<std::int32_t>(count) * kDumpLineChars;
+            i_ += static_cast<std::int32_t>(count * kDumpLineChars);
             if (count < kBatch) return false;
         }
     }

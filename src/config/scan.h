@@ -8,12 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "image/dump.h"
+
 namespace orvane {
 
 class Diagnostics;
-
-// A line as the dump writes it, "{0x%08X,[0x%08X]}," and LF, as text mode delivers it.
-inline constexpr std::int32_t kDumpLineChars = 27;
 
 // The text as text mode delivers it, comments blanked: `size` is the size of the
 // bytes it came from (at most 20480), and every position at or past the
@@ -75,7 +74,8 @@ public:
     // stopping at the first that asks to. Gives true to stop the scan.
     virtual bool dump_lines(std::int32_t position, const std::uint8_t* line, const std::uint32_t* values,
                             std::size_t count) {
-        for (std::size_t k = 0; k < count; ++k, position += kDumpLineChars, line += kDumpLineChars) {
+        for (std::size_t k = 0; k < count;
+             ++k, position += static_cast<std::int32_t>(kDumpLineChars), line += kDumpLineChars) {
             if (whole_entry(position, {line + 1, 10, values[2 * k]}, {line + 13, 10, values[2 * k + 1]})) return true;
         }
         return false;
@@ -100,11 +100,6 @@ struct ScanResult {
 // paths without vectors (hosts without vectors take it for all three). All give
 // the same traces, events and verdict for every text.
 enum class ScanPaths { fast, sse2, scalar, reference };
-
-struct ScanOptions {
-    ScanPaths paths = ScanPaths::fast;
-    bool explain = false;  // each trace and refusal is explained too
-};
 
 // Records the traces (and, when `log` is on, their explanations) in `log`.
 ScanResult scan_config(TextView text, ScanEvents& events, Diagnostics& log, ScanPaths paths = ScanPaths::fast);

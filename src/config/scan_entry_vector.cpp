@@ -42,7 +42,7 @@ ORVANE_TARGET_AVX2 std::size_t read_dump_lines_avx2(const std::uint8_t* text, st
         _mm256_broadcastsi128_si256(_mm_setr_epi8(6, 4, 2, 0, 14, 12, 10, 8, -1, -1, -1, -1, -1, -1, -1, -1));
     std::size_t count = 0;
     // The second line reaches kEntryVectorReach bytes past its "{".
-    for (; most - count >= 2 && room >= kDumpLineChars + kEntryVectorReach; count += 2) {
+    for (; most - count >= 2 && room >= kDumpLineChars + std::size_t{kEntryVectorReach}; count += 2) {
         const __m256i head = load_two(text, text + kDumpLineChars);
         const __m256i tail = load_two(text + 12, text + kDumpLineChars + 12);
         const __m256i shape = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(head, head_fold), head_shape),

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "base/limits.h"
 #include "base/vector.h"
 #include "image/dump_line_vector.h"
 #include "image/explain.h"
@@ -10,8 +9,6 @@
 
 namespace orvane {
 namespace {
-
-constexpr std::size_t kLineLength = kDumpLineLength;
 
 // Formats "{0x%08lX,[0x%08lX]}" plus the closing "," or ";" and CR LF by hand: the
 // dump of a full image is thousands of lines, and this keeps it a plain copy,
@@ -40,7 +37,7 @@ void put_word(std::uint32_t word, std::uint8_t* digits) {
 
 void format_line(std::uint32_t field0, std::uint32_t field1, char closing, std::uint8_t* line) {
     static constexpr char kShape[] = "{0x00000000,[0x00000000]},\r\n";
-    std::memcpy(line, kShape, kLineLength);
+    std::memcpy(line, kShape, kDumpLineBytes);
     put_word(field0, line + 3);
     put_word(field1, line + 15);
     line[25] = static_cast<std::uint8_t>(closing);
@@ -54,6 +51,7 @@ bool header_accepted(ImageView image, std::uint32_t offset_u32, std::uint32_t he
 }
 
 bool check_image(const DumpSettings& settings, ImageView image, Diagnostics& log) {
+    if (!is_entry_aligned(image.size)) explain_alignment(log, image, settings.offset_u32, settings.header_ID);
     if (!header_accepted(image, settings.offset_u32, settings.header_ID)) {
         log.console("It isn't an binary autoload file.\n");
         explain_header_mismatch(log, image, settings.header_ID);
@@ -67,7 +65,7 @@ bool check_image(const DumpSettings& settings, ImageView image, Diagnostics& log
 std::size_t dump_capacity(ImageView image, std::uint32_t offset_u32) {
     const std::uint64_t position = static_cast<std::uint64_t>(offset_u32) + kHeaderSize;
     if (position >= image.size) return 0;
-    return static_cast<std::size_t>((image.size - position) / kEntrySize + 1) * kLineLength;
+    return static_cast<std::size_t>((image.size - position) / kEntrySize + 1) * kDumpLineBytes;
 }
 
 std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* text, DumpPaths paths) {
@@ -82,38 +80,36 @@ std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* t
         const std::size_t lines = paths == DumpPaths::fast
                                       ? dump_lines_vector(image.bytes + position, entries, line, ended)
                                       : dump_lines_sse2(image.bytes + position, entries, line, ended);
-        line += lines * kLineLength;
+        line += lines * kDumpLineBytes;
         position += lines * kEntrySize;
     }
     for (;;) {
         if (position >= image.size) break;
         if (image.size - position < kEntrySize || ended) {
             format_line(kEndMarker, kEndMarker, ';', line);
-            line += kLineLength;
+            line += kDumpLineBytes;
             break;
         }
         const std::uint32_t field0 = read_le32(image.bytes + position);
         const std::uint32_t field1 = read_le32(image.bytes + position + kWordSize);
         format_line(field0, field1, ',', line);
-        line += kLineLength;
+        line += kDumpLineBytes;
         ended = field0 == kEndMarker || field1 == kEndMarker;
         position += kEntrySize;
     }
     return static_cast<std::size_t>(line - text);
 }
 
-Dumped dump(const DumpSettings& settings, ImageView image, std::span<std::uint8_t> text, bool explain) {
-    Dumped result;
-    if (image.size > kLoadLimit) {
-        result.verdict = Verdict::too_large;
-        return result;
-    }
+Translation dump(const DumpSettings& settings, std::span<const std::uint8_t> bytes, bool explain, DumpPaths paths) {
+    Translation result;
+    const ImageView image{bytes.data(), bytes.size()};
     Diagnostics log(result.messages, explain);
     if (!check_image(settings, image, log)) {
         result.verdict = Verdict::refused;
         return result;
     }
-    result.size = dump_into(image, settings.offset_u32, text.data());
+    result.bytes = OwnedBytes(dump_capacity(image, settings.offset_u32));
+    result.bytes.set_size(dump_into(image, settings.offset_u32, result.bytes.data(), paths));
     return result;
 }
 

@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "base/diagnostics.h"
-#include "base/verdict.h"
+#include "base/translation.h"
 
 namespace orvane {
 
@@ -26,12 +25,15 @@ struct DumpSettings {
 // compares as if its missing bytes were zero. Any other shift count is not checked.
 bool header_accepted(ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID);
 
-// The header check and the warnings about what the dump will leave out, in
-// `log`; false (after the header refusal) when the image is refused.
+// The explanation of an image whose size is no multiple of 8 (its console line
+// is the load's), the header check and the warnings about what the dump will
+// leave out, in `log`; false (after the header refusal) when the image is refused.
 bool check_image(const DumpSettings& settings, ImageView image, Diagnostics& log);
 
-// The length of one dump line with its CR LF.
-inline constexpr std::size_t kDumpLineLength = 28;
+// A line of the dump, "{0x%08lX,[0x%08lX]}" and "," or ";": kDumpLineBytes on
+// disk with its CR LF, kDumpLineChars as text mode delivers it, with an LF.
+inline constexpr std::size_t kDumpLineBytes = 28;
+inline constexpr std::size_t kDumpLineChars = 27;
 
 // The most bytes the dump of `image` can take: a line for every entry its data
 // can hold, and the terminator line.
@@ -46,15 +48,12 @@ enum class DumpPaths { fast, sse2, scalar };
 // `text`, which has room for dump_capacity() bytes. Gives the length written.
 std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* text, DumpPaths paths = DumpPaths::fast);
 
-struct Dumped {
-    Verdict verdict = Verdict::accepted;
-    std::size_t size = 0;  // accepted: the bytes of text written
-    Messages messages;     // in order: the header refusal, and explanations when asked for
-};
-
-// The dump stage: the header check, then the text into `text`, which the
-// caller owns and sizes by dump_capacity(). An image over the load limit is
-// too_large and nothing is looked at.
-Dumped dump(const DumpSettings& settings, ImageView image, std::span<std::uint8_t> text, bool explain);
+// The dump stage: the explanation of an image whose size is no multiple of 8
+// (its console line is the load's), the header check, then the text. `image`
+// holds at most kLoadLimit bytes (loading and the library refuse a larger one
+// before this). `paths` chooses how the lines are made; the text is the same
+// on every one.
+Translation dump(const DumpSettings& settings, std::span<const std::uint8_t> image, bool explain,
+                 DumpPaths paths = DumpPaths::fast);
 
 }  // namespace orvane

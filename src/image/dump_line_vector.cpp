@@ -1,6 +1,7 @@
 #include "image/dump_line_vector.h"
 
 #include "base/vector.h"
+#include "image/dump.h"
 
 namespace orvane {
 
@@ -33,8 +34,6 @@ inline void put_line(const LineShapes& k, __m128i digits, std::uint8_t* line) {
     store16(line, _mm_or_si128(k.head, _mm_slli_si128(_mm_unpacklo_epi64(digits, zero), 3)));
     store16(line + 12, _mm_or_si128(k.tail, _mm_slli_si128(_mm_unpackhi_epi64(digits, zero), 3)));
 }
-
-constexpr std::size_t kLine = 28;
 
 // The entry lines two at a time, with one body per instruction set.
 using LinesKernel = std::size_t (*)(const std::uint8_t*, std::size_t, std::uint8_t*, bool&);
@@ -85,22 +84,22 @@ ORVANE_TARGET_AVX2 std::size_t dump_lines_avx2(const std::uint8_t* entries, std:
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(words, end_marker)) != 0) break;
         const __m256i high = _mm256_shuffle_epi8(characters, _mm256_and_si256(_mm256_srli_epi16(words, 4), low_nibble));
         const __m256i low = _mm256_shuffle_epi8(characters, _mm256_and_si256(words, low_nibble));
-        std::uint8_t* const line = text + kLine * lines;
+        std::uint8_t* const line = text + kDumpLineBytes * lines;
         // Entries 0 and 2, then 1 and 3.
-        put_two_lines(k, _mm256_unpacklo_epi8(high, low), line, line + 2 * kLine);
-        put_two_lines(k, _mm256_unpackhi_epi8(high, low), line + kLine, line + 3 * kLine);
+        put_two_lines(k, _mm256_unpacklo_epi8(high, low), line, line + 2 * kDumpLineBytes);
+        put_two_lines(k, _mm256_unpackhi_epi8(high, low), line + kDumpLineBytes, line + 3 * kDumpLineBytes);
     }
     for (; count - lines >= 2; lines += 2) {
         const __m128i words = load16(entries + 8 * lines);  // two entries, four little-endian words
         const __m128i high = _mm_shuffle_epi8(k.characters, _mm_and_si128(_mm_srli_epi16(words, 4), k.low_nibble));
         const __m128i low = _mm_shuffle_epi8(k.characters, _mm_and_si128(words, k.low_nibble));
-        put_table_line(k, _mm_unpacklo_epi8(high, low), text + kLine * lines);
+        put_table_line(k, _mm_unpacklo_epi8(high, low), text + kDumpLineBytes * lines);
         const unsigned markers = lane_bits(_mm_cmpeq_epi32(words, k.end_marker));
         if ((markers & 0x00FFu) != 0) {
             ended = true;
             return lines + 1;
         }
-        put_table_line(k, _mm_unpackhi_epi8(high, low), text + kLine * (lines + 1));
+        put_table_line(k, _mm_unpackhi_epi8(high, low), text + kDumpLineBytes * (lines + 1));
         if (markers != 0) {
             ended = true;
             return lines + 2;
@@ -130,13 +129,13 @@ std::size_t dump_lines_sse2(const std::uint8_t* entries, std::size_t count, std:
             _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpacklo_epi8(high, low), kReverse), kReverse);
         const __m128i second =
             _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpackhi_epi8(high, low), kReverse), kReverse);
-        put_line(k, hex_characters(k, first), text + kLine * lines);
+        put_line(k, hex_characters(k, first), text + kDumpLineBytes * lines);
         const unsigned markers = lane_bits(_mm_cmpeq_epi32(words, k.end_marker));
         if ((markers & 0x00FFu) != 0) {
             ended = true;
             return lines + 1;
         }
-        put_line(k, hex_characters(k, second), text + kLine * (lines + 1));
+        put_line(k, hex_characters(k, second), text + kDumpLineBytes * (lines + 1));
         if (markers != 0) {
             ended = true;
             return lines + 2;

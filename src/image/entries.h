@@ -2,12 +2,12 @@
 // An image's entries as the dump reads them, as values: what a comparison or a
 // caller that checks registers works on, instead of the dump's text.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 
 #include "base/diagnostics.h"
 #include "base/records.h"
-#include "base/verdict.h"
+#include "base/translation.h"
 #include "image/dump.h"
 
 namespace orvane {

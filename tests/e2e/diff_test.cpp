@@ -22,9 +22,7 @@ const std::string kDumpA =
     "{0x00000010,[0x12345678]},\r\n{0x00000020,[0x9ABCDEF0]},\r\n{0x00000030,[0x000000FF]},\r\n"
     "{0xFFFFFFFF,[0xFFFFFFFF]};\r\n";
 
-std::string sizes(std::uint64_t before, std::uint64_t after) {
-    return banner() + size_line(before) + size_line(after);
-}
+std::string sizes(std::uint64_t before, std::uint64_t after) { return banner() + size_line(before) + size_line(after); }
 
 TEST(Diff, PairsOfConfigurations) {
     const std::vector<Case> cases = {
@@ -44,13 +42,13 @@ TEST(Diff, PairsOfConfigurations) {
          .before = {file("a.txt", kA),
                     file("b.txt", "{0x10,[0x12345678]},\n\n{0x40,[1]},\n{0x20,[0x9ABCDEF0]},\n{0x30,[0xFF]};\n")},
          .stdout_text = sizes(kA.size(), kA.size() + 13) + "added entry 2 (b.txt:3): 0x00000040 = 0x00000001\n"
-                                                         "0 changed, 1 added, 0 removed\n",
+                                                           "0 changed, 1 added, 0 removed\n",
          .status = 1},
         {.name = "one entry removed",
          .args = {"-if", "b.txt", "-diff", "a.txt"},
          .before = {file("a.txt", kA), file("b.txt", "{0x10,[0x12345678]},\n{0x30,[0xFF]};\n")},
          .stdout_text = sizes(kA.size(), 36) + "removed entry 2 (a.txt:2): 0x00000020 = 0x9ABCDEF0\n"
-                                              "0 changed, 0 added, 1 removed\n",
+                                               "0 changed, 0 added, 1 removed\n",
          .status = 1},
         {.name = "an entry moved is removed where it was and added where it is",
          .args = {"-if", "b.txt", "-diff", "a.txt"},
@@ -63,16 +61,15 @@ TEST(Diff, PairsOfConfigurations) {
          .args = {"-if", "b.txt", "-diff", "a.txt"},
          .before = {file("a.txt", kA), file("b.txt", kA.substr(0, kA.size() - 2) + ",\n{0x10,[0x0]};\n")},
          .stdout_text = sizes(kA.size(), kA.size() + 14) + "added entry 4 (b.txt:4): 0x00000010 = 0x00000000\n"
-                                                         "0 changed, 1 added, 0 removed\n",
+                                                           "0 changed, 1 added, 0 removed\n",
          .status = 1},
         {.name = "a changed register beside an added one pairs by register",
          .args = {"-if", "b.txt", "-diff", "a.txt"},
          .before = {file("a.txt", kA),
                     file("b.txt", "{0x10,[0x12345678]},\n{0x40,[1]},\n{0x20,[0x5]},\n{0x30,[0xFF]};\n")},
-         .stdout_text = sizes(kA.size(), 62) +
-                        "added entry 2 (b.txt:2): 0x00000040 = 0x00000001\n"
-                        "changed entry 3 (b.txt:3): 0x00000020 = 0x9ABCDEF0 -> 0x00000005\n"
-                        "1 changed, 1 added, 0 removed\n",
+         .stdout_text = sizes(kA.size(), 62) + "added entry 2 (b.txt:2): 0x00000040 = 0x00000001\n"
+                                               "changed entry 3 (b.txt:3): 0x00000020 = 0x9ABCDEF0 -> 0x00000005\n"
+                                               "1 changed, 1 added, 0 removed\n",
          .status = 1},
         {.name = "an image against the text it was compiled from",
          .args = {"-ib", "a.bin", "-diff", "a.txt"},
@@ -87,18 +84,19 @@ TEST(Diff, PairsOfConfigurations) {
          .before = {file("a.txt", kA),
                     file("b.bin", kHeader + entry(0x10, 0x1) + entry(0x20, 0x9ABCDEF0) + entry(0x30, 0xFF) + kEnd)},
          .stdout_text = sizes(32, kA.size()) + "changed entry 1 (a.txt:1): 0x00000010 = 0x00000001 -> 0x12345678\n"
-                                              "1 changed, 0 added, 0 removed\n",
+                                               "1 changed, 0 added, 0 removed\n",
          .status = 1},
         {.name = "an image against an image: no lines to name",
          .args = {"-ib", "b.bin", "-diff", "a.bin"},
-         .before = {file("a.bin", kImageA), file("b.bin", kHeader + entry(0x10, 0x12345678) + entry(0x30, 0xFF) + kEnd)},
+         .before = {file("a.bin", kImageA),
+                    file("b.bin", kHeader + entry(0x10, 0x12345678) + entry(0x30, 0xFF) + kEnd)},
          .stdout_text = sizes(32, 24) + "removed entry 2: 0x00000020 = 0x9ABCDEF0\n0 changed, 0 added, 1 removed\n",
          .status = 1},
         {.name = "bytes after the end marker",
          .args = {"-ib", "b.bin", "-diff", "a.txt"},
          .before = {file("a.txt", kA), file("b.bin", kImageA + "\x01\x02")},
          .stdout_text = sizes(kA.size(), 34) + "The b.bin file size is not aligned to 8 bytes.\n"
-                                              "bytes after the end marker: none -> 2 bytes\nsame entries\n",
+                                               "bytes after the end marker: none -> 2 bytes\nsame entries\n",
          .status = 1},
         {.name = "other bytes after the end marker",
          .args = {"-ib", "b.bin", "-diff", "a.bin"},
@@ -117,7 +115,8 @@ TEST(Diff, PairsOfConfigurations) {
          .args = {"-ib", "b.bin", "-diff", "a.bin", "-off", "1"},
          .before = {file("a.bin", "\xFF" + kImageA), file("b.bin", "\xFF" + word(0x0000AA55) + kImageA.substr(4))},
          .stdout_text = banner() + size_line(33) + "The a.bin file size is not aligned to 8 bytes.\n" + size_line(33) +
-                        "The b.bin file size is not aligned to 8 bytes.\n" + "header ID: 0xA5A5A5A5 -> 0x0000AA55\nsame entries\n",
+                        "The b.bin file size is not aligned to 8 bytes.\n" +
+                        "header ID: 0xA5A5A5A5 -> 0x0000AA55\nsame entries\n",
          .status = 1},
         {.name = "a text has no header ID of its own",
          .args = {"-ib", "b.bin", "-diff", "a.txt", "-off", "1", "-chd", "0x0000AA55"},
@@ -190,8 +189,9 @@ TEST(Diff, TheBeforeSideIsToldFromItsFirstBytes) {
         {.name = "'S' without a digit is an image",
          .args = {"-if", "b.txt", "-diff", "a.bin"},
          .before = {file("a.bin", "SX"), file("b.txt", kA)},
-         .stdout_text = banner() + size_line(2) + "The a.bin file size is not aligned to 8 bytes.\n"
-                                                 "It isn't an binary autoload file.\n",
+         .stdout_text = banner() + size_line(2) +
+                        "The a.bin file size is not aligned to 8 bytes.\n"
+                        "It isn't an binary autoload file.\n",
          .status = 255},
         {.name = "a text after a comment",
          .args = {"-if", "b.txt", "-diff", "a.txt"},
@@ -230,18 +230,19 @@ TEST(Diff, ExplainsEachChangeAtItsPlaceInTheText) {
                              "changed entry 1 (b.txt:1): 0x00000010 = 0x12345678 -> 0x12345679\n"
                              "removed entry 2: 0x00000020 = 0x9ABCDEF0\n1 changed, 0 added, 1 removed\n",
               .status = 1,
-              .stderr_text = "a.bin: note: read as autoload image: it is neither Intel HEX, S-record nor config text "
-                             "(the first byte is the byte 0xA5)\n"
-                             "b.txt:1:1: note: entry 1: 0x00000010 = 0x12345679, and 0x12345678 in a.bin (its entry 1)\n"
-                             " {0x10,[0x12345679]},\n ^\n"
-                             "b.txt:2:1: note: here a.bin holds its entry 2: 0x00000020 = 0x9ABCDEF0, which this text "
-                             "does not\n"
-                             " {0x30,[0xFF]};\n ^\n"});
+              .stderr_text =
+                  "a.bin: note: read as autoload image: it is neither Intel HEX, S-record nor config text "
+                  "(the first byte is the byte 0xA5)\n"
+                  "b.txt:1:1: note: entry 1: 0x00000010 = 0x12345679, and 0x12345678 in a.bin (its entry 1)\n"
+                  " {0x10,[0x12345679]},\n ^\n"
+                  "b.txt:2:1: note: here a.bin holds its entry 2: 0x00000020 = 0x9ABCDEF0, which this text "
+                  "does not\n"
+                  " {0x30,[0xFF]};\n ^\n"});
     run_case({.name = "before side a text, a change at its end",
               .args = {"-ib", "b.bin", "-diff", "a.txt", "-explain"},
               .before = {file("a.txt", kA), file("b.bin", kImageA.substr(0, 28) + entry(0x40, 1) + kEnd)},
               .stdout_text = sizes(kA.size(), 40) + "added entry 4: 0x00000040 = 0x00000001\n"
-                                                   "0 changed, 1 added, 0 removed\n",
+                                                    "0 changed, 1 added, 0 removed\n",
               .status = 1,
               .stderr_text = "a.txt: note: read as config text: it is empty or begins with a byte order mark, a space, "
                              "CR, LF, tab, '#' or '{' (the first byte is '{')\n"

@@ -50,7 +50,10 @@ std::optional<Conversion> conversion_of(const Case& c) {
         if (arg != "-explain" && arg != "-check") args.push_back(arg);
     }
     if (args.size() < 3) return std::nullopt;
-    if (has(args, "-diff")) return std::nullopt;  // a comparison, no conversion
+    // Programmer files and comparisons are the command's own.
+    for (const char* word : {"-ih", "-is", "-oh", "-os", "-diff"}) {
+        if (has(args, word)) return std::nullopt;
+    }
     Conversion run;
     run.check_only = check_only;
     run.compile = !has(args, "-ib");

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/text_mode.h"
+#include "cli/printer.h"
 #include "support/console_capture.h"
 
 namespace orvane::test {
@@ -15,18 +16,17 @@ std::span<const std::uint8_t> bytes_of(const std::string& text) {
 }  // namespace
 
 Translated compile_text(const std::string& text, const ImageSettings& settings, ScanOptions options) {
-    std::vector<std::uint8_t> image(image_capacity(settings, text.size()));
-    Compiled compiled = compile(settings, bytes_of(text), image, options);
-    return {compiled.verdict, std::string(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(compiled.size)),
-            console_text(compiled.messages), std::move(compiled.messages)};
+    Translation compiled = compile(settings, bytes_of(text), options.explain, nullptr, options.paths);
+    const std::span<const std::uint8_t> image = compiled.bytes.view();
+    return {compiled.verdict, std::string(image.begin(), image.end()), console_text(compiled.messages),
+            std::move(compiled.messages)};
 }
 
 Translated dump_image(const std::string& image, const DumpSettings& settings, bool explain) {
-    const ImageView view{reinterpret_cast<const std::uint8_t*>(image.data()), image.size()};
-    std::vector<std::uint8_t> text(dump_capacity(view, settings.offset_u32));
-    Dumped dumped = dump(settings, view, text, explain);
-    return {dumped.verdict, std::string(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(dumped.size)),
-            console_text(dumped.messages), std::move(dumped.messages)};
+    Translation dumped = dump(settings, bytes_of(image), explain);
+    const std::span<const std::uint8_t> text = dumped.bytes.view();
+    return {dumped.verdict, std::string(text.begin(), text.end()), console_text(dumped.messages),
+            std::move(dumped.messages)};
 }
 
 std::string console_text(const Messages& messages) {
@@ -43,7 +43,9 @@ std::string explanation_text(const Messages& messages, const char* name, const s
     Printer printer(console.file(), errors.file());
     std::vector<std::uint8_t> chars(text.size());
     const std::size_t count = text_mode(bytes_of(text).data(), text.size(), chars.data());
-    printer.set_source(name, chars.data(), static_cast<std::uint32_t>(count));
+    chars.resize(count);
+    printer.set_name(name);
+    printer.set_source(chars);
     printer.print(messages);
     return errors.text();
 }

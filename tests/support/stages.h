@@ -14,6 +14,12 @@ namespace orvane::test {
 inline constexpr ImageSettings kDefaultImageSettings{0xA5A5A5A5, 0, 0xFF};
 inline constexpr DumpSettings kDefaultDumpSettings{0xA5A5A5A5, 0};
 
+// How the tests run the compile stage.
+struct ScanOptions {
+    ScanPaths paths = ScanPaths::fast;
+    bool explain = false;  // each trace and refusal is explained too
+};
+
 struct Translated {
     Verdict verdict;
     std::string bytes;    // the image, or the dump's text with its CR LF

@@ -133,16 +133,15 @@ TEST(Compile, ReadsTheBytesAsTextModeDeliversThem) {
     }
 }
 
-TEST(Compile, ATextOverTheLoadLimitIsTooLargeAndNotLookedAt) {
+// The load (and the library) refuse a larger input before the stage.
+TEST(Compile, ATextOfTheLoadLimitIsCompiledWhole) {
     std::string full;
     while (full.size() + 28 <= kLoadLimit) full += "{0x00000010,[0x12345678]},\r\n";
     full.replace(full.size() - 3, 1, ";");
     full += std::string(kLoadLimit - full.size(), ' ');
-    EXPECT_EQ(test::compile_text(full).verdict, Verdict::accepted);
-    const test::Translated over = test::compile_text(full + " ");
-    EXPECT_EQ(over.verdict, Verdict::too_large);
-    EXPECT_EQ(over.bytes, "");
-    EXPECT_TRUE(over.messages.empty());
+    const test::Translated whole = test::compile_text(full);
+    EXPECT_EQ(whole.verdict, Verdict::accepted);
+    EXPECT_EQ(whole.bytes.size(), 4 + 8 * (full.size() / 28) + 4);
 }
 
 // Each record keeps its place for a caller that prints it in its own way: the

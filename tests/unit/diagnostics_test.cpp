@@ -81,7 +81,7 @@ TEST(Diagnostics, APositionInsideACharacterMeansItsFirstByte) {
 std::string said_at(const std::string& source, std::int64_t position, const char* name = "t.txt") {
     Messages messages;
     Diagnostics diagnostics(messages, true);
-    diagnostics.set_source(bytes_of(source), static_cast<std::uint32_t>(source.size()));
+    diagnostics.set_source({bytes_of(source), source.size()});
     diagnostics.at(Severity::error, position, "here");
     return test::explanation_text(messages, name, source);
 }

@@ -106,7 +106,6 @@ TEST(DumpStage, GivesTheVerdictTheTextAndTheRecords) {
          "It isn't an binary autoload file.\n"},
         {"an empty image", "", {0xA5A5A5A5, 0}, Verdict::refused, "", "It isn't an binary autoload file.\n"},
         {"an empty image with header ID 0", "", {0, 0}, Verdict::accepted, "", ""},
-        {"over the load limit", std::string(kLoadLimit + 1, '\0'), {0, 0}, Verdict::too_large, "", ""},
     };
     for (const Case& c : cases) {
         const test::Translated got = test::dump_image(c.image, c.settings);

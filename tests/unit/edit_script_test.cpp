@@ -59,7 +59,8 @@ std::vector<Edit> edit_script(const Values& a, const Values& b, ScriptWay way = 
 }
 
 std::size_t edits_of(const std::vector<Edit>& script) {
-    return static_cast<std::size_t>(std::count_if(script.begin(), script.end(), [](Edit e) { return e != Edit::keep; }));
+    return static_cast<std::size_t>(
+        std::count_if(script.begin(), script.end(), [](Edit e) { return e != Edit::keep; }));
 }
 
 TEST(EditScript, TheScriptsOfReviews) {
@@ -106,8 +107,12 @@ TEST(EditScript, EveryWayGivesTheSameLeastScript) {
             const std::size_t at = b.empty() ? 0 : random() % b.size();
             switch (random() % 3) {
                 case 0: b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), random() % kinds); break;
-                case 1: if (!b.empty()) b.erase(b.begin() + static_cast<std::ptrdiff_t>(at)); break;
-                default: if (!b.empty()) b[at] = random() % kinds; break;
+                case 1:
+                    if (!b.empty()) b.erase(b.begin() + static_cast<std::ptrdiff_t>(at));
+                    break;
+                default:
+                    if (!b.empty()) b[at] = random() % kinds;
+                    break;
             }
         }
         if (round % 7 == 0) std::shuffle(b.begin(), b.end(), random);

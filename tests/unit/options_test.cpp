@@ -1,4 +1,4 @@
-#include "cli/options.h"
+#include "support/option_lookup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,25 +1,15 @@
-#include "cli/explain_channel.h"
+#include "cli/argument_warnings.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "cli/option_words.h"
+#include "cli/run_words.h"
 #include "io/file.h"
-
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace orvane {
 namespace {
-
-bool is_explain_word(const char* text) { return text != nullptr && std::strcmp(text, kExplainWord) == 0; }
-bool is_check_word(const char* text) { return text != nullptr && std::strcmp(text, kCheckWord) == 0; }
-bool is_channel_word(const char* text) { return is_explain_word(text) || is_check_word(text); }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -47,7 +37,7 @@ bool close_to(std::string_view word, std::string_view option) {
 
 // Besides the option words, a mistyped word may have meant one of the two
 // that the channel takes out.
-constexpr const char* kChannelWords[] = {kExplainWord, kCheckWord};
+constexpr const char* kChannelWords[] = {kExplainWord, kCheckWord, kSarifWord};
 
 // The words close to `word`, as "'-ob' or '-of'" without the outer quotes; empty when none is.
 std::string meant_words(const char* word) {
@@ -64,43 +54,10 @@ std::string meant_words(const char* word) {
 
 }  // namespace
 
-bool is_terminal(std::FILE* stream) {
-    if (stream == nullptr) return false;
-#if defined(_WIN32)
-    return _isatty(_fileno(stream)) != 0;
-#else
-    return isatty(fileno(stream)) != 0;
-#endif
-}
-
-bool check_wanted(int argc, const char* const* argv) {
-    for (int k = 1; k < argc; ++k) {
-        if (is_check_word(argv[k])) return true;
-    }
-    return false;
-}
-
-bool explanations_wanted(int argc, const char* const* argv, std::FILE* errors) {
-    if (errors == nullptr) return false;
-    for (int k = 1; k < argc; ++k) {
-        if (is_explain_word(argv[k])) return true;
-    }
-    return is_terminal(errors);
-}
-
-Arguments without_channel_words(int argc, const char* const* argv, std::vector<const char*>& storage) {
-    bool found = false;
-    for (int k = 1; k < argc && !found; ++k) found = is_channel_word(argv[k]);
-    if (!found) return {argc, argv};
-    for (int k = 0; k < argc; ++k) {
-        if (k == 0 || !is_channel_word(argv[k])) storage.push_back(argv[k]);
-    }
-    storage.push_back(nullptr);
-    return {static_cast<int>(storage.size()) - 1, storage.data()};
-}
-
 void warn_unknown_words(Arguments args, Diagnostics& explain) {
     if (!explain.on()) return;
+    const Diagnostics::CauseScope scope(explain,
+                                        {"unknown-option", "an argument that looks like an option word and is none"});
     for (int k = 1; k < args.argc; ++k) {
         const char* word = args.argv[k];
         if (word[0] != '-' || word[1] == '\0' || is_option_word(word)) continue;
@@ -117,6 +74,7 @@ void warn_unknown_words(Arguments args, Diagnostics& explain) {
 
 void warn_output_is_input(const char* input, const char* output, Direction direction, Diagnostics& explain) {
     if (!explain.on() || !same_file(input, output)) return;
+    const Diagnostics::CauseScope scope(explain, {"output-is-input", "an output that names the input file"});
     if (direction == Direction::text_to_image) {
         explain.about(Severity::warning, output,
                       "the output is the input file itself: when the text is accepted, the image replaces it");

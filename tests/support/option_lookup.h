@@ -1,5 +1,6 @@
 #pragma once
-// Finding option words among the arguments: byte-for-byte, case-sensitive.
+// Option lookup word by word, byte for byte and case-sensitive: the oracle
+// that the driver's one pass over the arguments (cli/option_words.h) must agree with.
 
 #include <cstddef>
 
