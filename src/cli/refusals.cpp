@@ -79,11 +79,20 @@ void explain_no_input(Printer& printer) {
     });
 }
 
-void explain_too_large(Printer& printer, const char* name, std::uint64_t size) {
+void explain_too_large(Printer& printer, const char* name, std::uint64_t size, std::uint32_t limit) {
     explain(printer, {"input-too-large", "an input over the size limit"}, [&](Diagnostics& log) {
         log.about(Severity::error, name,
                   "the file is %" PRIu64 " bytes, over the limit of %" PRIu32 " bytes that an input may hold", size,
-                  kLoadLimit);
+                  limit);
+    });
+}
+
+void explain_image_too_large(Printer& printer, const char* name, std::uint64_t size) {
+    explain(printer, {"image-too-large", "a programmer file's image over the size limit"}, [&](Diagnostics& log) {
+        log.about(Severity::error, name,
+                  "the image its records hold is %" PRIu64 " bytes, over the limit of %" PRIu32
+                  " bytes that an image may have",
+                  size, kLoadLimit);
     });
 }
 

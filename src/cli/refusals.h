@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "base/limits.h"
 #include "cli/option_values.h"
 #include "cli/printer.h"
 
@@ -25,7 +26,9 @@ void explain_shift_too_large(Printer& printer, const char* value, std::uint32_t 
 // Neither -if nor -ib among the arguments.
 void explain_no_input(Printer& printer);
 
-// An input larger than the load buffer.
-void explain_too_large(Printer& printer, const char* name, std::uint64_t size);
+// An input larger than the load buffer (or than `limit`, for a programmer file).
+void explain_too_large(Printer& printer, const char* name, std::uint64_t size, std::uint32_t limit = kLoadLimit);
+// A programmer file whose image is larger than the load buffer.
+void explain_image_too_large(Printer& printer, const char* name, std::uint64_t size);
 
 }  // namespace orvane

@@ -158,7 +158,7 @@ TEST(Explanations, Warnings) {
                   "  ^\n"),
         explained("a word that looks like an option", {"-if", "cfg.txt", "-o", "out.bin"}, {file("cfg.txt", kCfg)},
                   banner() + size_line(kCfg.size()) + kOkay, 0, {file("autoload.bin", kImage), file("tmp.1st", kImage)},
-                  "warning: '-o' is not an option; it is ignored; did you mean '-ob' or '-of'?\n"),
+                  "warning: '-o' is not an option; it is ignored; did you mean '-ob' or '-of' or '-oh' or '-os'?\n"),
         // Another case, a doubled dash, a letter changed; a word close to none is only ignored.
         explained("words close to option words", {"-if", "cfg.txt", "-OB", "x", "--of", "-chek", "-off", "0", "-zzz"},
                   {file("cfg.txt", kCfg)}, banner() + size_line(kCfg.size()) + kOkay, 0,
