@@ -32,6 +32,9 @@ public:
     std::int64_t end_word_entry() const { return end_word_entry_; }
     std::int32_t end_word_at() const { return end_word_at_; }
 
+    // Where the last entry begun stands in the text.
+    std::int32_t last_entry_at() const { return entry_position_; }
+
     void entry_start(std::int32_t position) override {
         token_len_ = 0;
         token_at_ = -1;
@@ -235,6 +238,10 @@ Translation compile(const ImageSettings& settings, std::span<const std::uint8_t>
     if (result.verdict == Verdict::accepted && log.on() && compiler.end_word_entry() >= 0) {
         warn_end_word_inside(log, compiler.end_word_at(), static_cast<std::size_t>(compiler.end_word_entry()),
                              out - kWordSize - compiler.words_used(), compiler.words_used());
+    }
+    if (result.verdict == Verdict::accepted && log.on() && compiler.words_used() >= kEntrySize &&
+        read_le32(out - kWordSize - kEntrySize) == kEndMarker && read_le32(out - kWordSize - kWordSize) == kEndMarker) {
+        note_final_terminator(log, compiler.last_entry_at(), compiler.words_used() == kEntrySize);
     }
     if (result.verdict == Verdict::accepted && entry_places != nullptr) {
         find_entry_places(text, chars.get(), count, *entry_places);

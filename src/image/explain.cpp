@@ -51,13 +51,14 @@ DumpShape shape_of_dump(ImageView image, std::uint32_t offset_u32) {
 
 }  // namespace
 
-void explain_header_mismatch(Diagnostics& explain, ImageView image, std::uint32_t header_ID) {
+void explain_header_mismatch(Diagnostics& explain, ImageView image, std::uint32_t header_ID,
+                             const SettingWords& words) {
     if (!explain.on()) return;
     if (image.size == 0) {
         explain.about_input(Severity::error, 0,
                             "the image is empty, so it holds no header ID 0x%08" PRIX32
-                            "; only -chd 0 reads an empty image, as one without entries",
-                            header_ID);
+                            "; only %s 0 reads an empty image, as one without entries",
+                            header_ID, words.header_ID);
         return;
     }
     const std::uint32_t found = read_le32_padded(image.bytes, image.size);
@@ -71,17 +72,18 @@ void explain_header_mismatch(Diagnostics& explain, ImageView image, std::uint32_
     const std::int64_t at = find_header(image, header_ID, 0);
     if (at > 0) {
         std::snprintf(shift, sizeof shift,
-                      " (the bytes of 0x%08" PRIX32 " first stand at offset %" PRId64 ": -off %" PRId64 ")", header_ID,
-                      at, at);
+                      " (the bytes of 0x%08" PRIX32 " first stand at offset %" PRId64 ": %s %" PRId64 ")", header_ID,
+                      at, words.offset_u32, at);
     }
     explain.about_input(Severity::error, 0,
                         "the first four bytes read 0x%08" PRIX32 " (%s%s), not the header ID 0x%08" PRIX32
-                        "; an image with that header ID is read with -chd 0x%08" PRIX32
-                        ", and one with N shift bytes before its header with -off N%s",
-                        found, shown.text, missing, header_ID, found, shift);
+                        "; an image with that header ID is read with %s 0x%08" PRIX32
+                        ", and one with N shift bytes before its header with %s N%s",
+                        found, shown.text, missing, header_ID, words.header_ID, found, words.offset_u32, shift);
 }
 
-void warn_unchecked_header(Diagnostics& explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID) {
+void warn_unchecked_header(Diagnostics& explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID,
+                           const SettingWords& words) {
     if (!explain.on() || offset_u32 == 0) return;
     const std::uint64_t header_at = offset_u32;
     if (header_at + kWordSize > image.size) {
@@ -97,15 +99,15 @@ void warn_unchecked_header(Diagnostics& explain, ImageView image, std::uint32_t 
     const std::int64_t at = find_header(image, header_ID, header_at);
     if (at >= 0) {
         std::snprintf(shift, sizeof shift,
-                      "; the bytes of 0x%08" PRIX32 " first stand at offset %" PRId64 ": -off %" PRId64, header_ID, at,
-                      at);
+                      "; the bytes of 0x%08" PRIX32 " first stand at offset %" PRId64 ": %s %" PRId64, header_ID, at,
+                      words.offset_u32, at);
     }
     explain.about_input(
         Severity::warning, header_at,
         "the four bytes after the %" PRIu32 " shift bytes read 0x%08" PRIX32 " (%s), not the header ID 0x%08" PRIX32
-        "; with shift bytes the header is not checked, so a wrong -off reads the entries from the wrong "
+        "; with shift bytes the header is not checked, so a wrong %s reads the entries from the wrong "
         "place%s",
-        offset_u32, found, hex_bytes(image.bytes + header_at, kWordSize).text, header_ID, shift);
+        offset_u32, found, hex_bytes(image.bytes + header_at, kWordSize).text, header_ID, words.offset_u32, shift);
 }
 
 void warn_bytes_after_end(Diagnostics& explain, ImageView image, std::uint32_t offset_u32) {
