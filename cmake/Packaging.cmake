@@ -2,7 +2,8 @@
 #   Linux:   cmake --install build --strip --prefix DIR   (bin/orvane,
 #            share/man/man1/orvane.1.gz, share/doc/orvane/... with the copyright
 #            and changelog, share/bash-completion/completions/orvane,
-#            share/vim/vimfiles/compiler/orvane.vim), and in the
+#            share/vim/vimfiles/{compiler,ftdetect,ftplugin,syntax,ale_linters/orvane}/orvane.vim,
+#            share/emacs/site-lisp/{orvane,flycheck-orvane}.el, share/orvane/{github,vscode}/), and in the
 #            build directory `cpack` makes a .deb and a .tar.gz of the same tree;
 #            the .deb also carries its lintian override.
 #   Windows: `cpack -G ZIP` packs bin/orvane.exe with the manual as plain text
@@ -16,6 +17,7 @@
 set(ORVANE_MANUAL ${PROJECT_SOURCE_DIR}/man/orvane.1)
 set(ORVANE_GUIDE ${PROJECT_SOURCE_DIR}/docs/config-text.md)
 set(ORVANE_LIBRARY_GUIDE ${PROJECT_SOURCE_DIR}/docs/library.md)
+set(ORVANE_PROGRAMMER_GUIDE ${PROJECT_SOURCE_DIR}/docs/programmer-files.md)
 file(GLOB ORVANE_LIBRARY_EXAMPLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/library/*)
 # A page per function of orvane.h and liborvane(3) for the header as a whole.
 file(GLOB ORVANE_LIBRARY_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.3)
@@ -44,7 +46,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
                     "install groff-base to ship it as orvane.txt")
     install(FILES ${ORVANE_MANUAL} DESTINATION .)
   endif()
-  install(FILES ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LIBRARY_GUIDE} ${ORVANE_LICENSE} DESTINATION .)
+  install(FILES ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LIBRARY_GUIDE} ${ORVANE_PROGRAMMER_GUIDE} ${ORVANE_LICENSE}
+          DESTINATION .)
 else()
   # The manual page and the changelog go in gzipped, as man and Debian expect;
   # -n keeps the name and time stamp out, so the bytes depend on the text only.
@@ -122,7 +125,7 @@ else()
   # they link to.
   file(RELATIVE_PATH ORVANE_DOC_TO_INCLUDE /prefix/${CMAKE_INSTALL_DOCDIR} /prefix/${CMAKE_INSTALL_INCLUDEDIR})
   set(ORVANE_INSTALLED_DOCS "")
-  foreach(document ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LIBRARY_GUIDE})
+  foreach(document ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LIBRARY_GUIDE} ${ORVANE_PROGRAMMER_GUIDE})
     file(READ ${document} text)
     # The library's guide is liborvane-dev's, which may not be installed beside
     # the command: named where it lies, not linked.
@@ -168,6 +171,18 @@ else()
   # :compiler orvane works without a further step; a compiler plugin does
   # nothing until it is chosen, so it needs no addon to switch it on.
   install(FILES ${ORVANE_VIM_COMPILER} DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/compiler)
+  # The rest of the vim files there too: vim's filetype detection reads
+  # ftdetect/ at start, and ALE (vim-ale) finds ale_linters/orvane/ on the
+  # runtimepath. Emacs finds share/emacs/site-lisp on its load-path.
+  foreach(kind ftdetect ftplugin syntax ale_linters/orvane)
+    install(FILES ${PROJECT_SOURCE_DIR}/editors/vim/${kind}/orvane.vim
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/${kind})
+  endforeach()
+  install(FILES ${PROJECT_SOURCE_DIR}/editors/emacs/orvane.el ${PROJECT_SOURCE_DIR}/editors/emacs/flycheck-orvane.el
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/emacs/site-lisp)
+  # Nothing looks these up: a workflow or a workspace copies them.
+  install(FILES ${PROJECT_SOURCE_DIR}/editors/github/orvane-matcher.json DESTINATION ${CMAKE_INSTALL_DATADIR}/orvane/github)
+  install(FILES ${PROJECT_SOURCE_DIR}/editors/vscode/tasks.json DESTINATION ${CMAKE_INSTALL_DATADIR}/orvane/vscode)
 
   # --strip (and CPack's stripping) drops the symbols; the .comment section of
   # compiler version strings goes too. This rule runs after the binary's, as

@@ -232,6 +232,7 @@ Message& Diagnostics::add(Subject subject, Severity severity, const char* format
     message.subject = subject;
     message.severity = severity;
     message.trace = trace_;
+    message.cause = cause_;
     char small[256];
     std::va_list again;
     va_copy(again, args);

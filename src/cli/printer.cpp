@@ -28,9 +28,23 @@ void Printer::print(const Messages& messages) {
     for (const Message& message : messages) print(message);
 }
 
+void Printer::set_source(std::span<const std::uint8_t> text) {
+    if (kept_ == nullptr) {
+        source_ = text;
+        return;
+    }
+    kept_source_.assign(text.begin(), text.end());
+    source_ = kept_source_;
+}
+
 void Printer::print(const Message& message) {
     if (message.subject == Subject::console) {
         std::fwrite(message.text.data(), 1, message.text.size(), console_);
+        return;
+    }
+    if (kept_ != nullptr) {
+        Message& kept = kept_->emplace_back(message);
+        if (message.subject == Subject::place || message.subject == Subject::input) kept.file = name_;
         return;
     }
     if (errors_ == nullptr) return;

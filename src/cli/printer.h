@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <span>
+#include <vector>
 
 #include "base/diagnostics.h"
 
@@ -20,11 +21,17 @@ class Printer {
 public:
     Printer(std::FILE* console, std::FILE* errors) : console_(console), errors_(errors) {}
 
-    bool explaining() const { return errors_ != nullptr; }
+    bool explaining() const { return errors_ != nullptr || kept_ != nullptr; }
+
+    // Explanations are kept in `kept` from here on, each with the name of the
+    // file it is about, instead of being printed; console lines are printed as
+    // before. The source is then copied, so it outlives the translation.
+    void keep_explanations(Messages& kept) { kept_ = &kept; }
 
     // The characters the places of the input count in (before comments are
-    // blanked), as the compilation keeps them; not copied.
-    void set_source(std::span<const std::uint8_t> text) { source_ = text; }
+    // blanked), as the compilation keeps them; not copied unless kept.
+    void set_source(std::span<const std::uint8_t> text);
+    std::span<const std::uint8_t> source() const { return source_; }
     void set_name(const char* name) { name_ = name; }
 
     void print(const Message& message);
@@ -39,6 +46,8 @@ private:
     std::span<const std::uint8_t> source_;
     std::uint32_t shown_line_ = 0;  // the place whose line was shown last
     std::uint32_t shown_column_ = 0;
+    Messages* kept_ = nullptr;
+    std::vector<std::uint8_t> kept_source_;
 };
 
 }  // namespace orvane

@@ -4,12 +4,14 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "base/limits.h"
 #include "base/numbers.h"
 #include "base/text_mode.h"
 #include "config/comments.h"
 #include "config/explain.h"
+#include "config/repeats.h"
 #include "image/layout.h"
 
 namespace orvane {
@@ -31,6 +33,8 @@ public:
     // none), and where its value stands.
     std::int64_t end_word_entry() const { return end_word_entry_; }
     std::int32_t end_word_at() const { return end_word_at_; }
+    // With explanations on: where each entry's field 0 stands.
+    const std::vector<std::int32_t>& field0_at() const { return field0_at_; }
 
     // Where the last entry begun stands in the text.
     std::int32_t last_entry_at() const { return entry_position_; }
@@ -124,6 +128,7 @@ public:
 private:
     // Writes the value of the token that ended; gives true to stop the scan.
     bool take_value(std::uint32_t value) {
+        if (log_.on() && field_index_ == 0) field0_at_.push_back(token_at_ >= 0 ? token_at_ : entry_position_);
         if (log_.on() && value == kEndMarker && end_word_entry_ < 0) {
             end_word_entry_ = static_cast<std::int64_t>(words_used_ / kEntrySize);
             end_word_at_ = token_at_ >= 0 ? token_at_ : entry_position_;
@@ -174,6 +179,7 @@ private:
     std::size_t words_used_ = 0;
     std::int64_t end_word_entry_ = -1;
     std::int32_t end_word_at_ = 0;
+    std::vector<std::int32_t> field0_at_;
 };
 
 // In an accepted text every "{" before the first NUL (where the scan stops)
@@ -235,9 +241,13 @@ Translation compile(const ImageSettings& settings, std::span<const std::uint8_t>
     out += kWordSize;
     result.bytes.set_size(static_cast<std::size_t>(out - image));
     result.verdict = scan.syntax_ok && !compiler.refused() ? Verdict::accepted : Verdict::refused;
-    if (result.verdict == Verdict::accepted && log.on() && compiler.end_word_entry() >= 0) {
-        warn_end_word_inside(log, compiler.end_word_at(), static_cast<std::size_t>(compiler.end_word_entry()),
-                             out - kWordSize - compiler.words_used(), compiler.words_used());
+    if (result.verdict == Verdict::accepted && log.on()) {
+        const std::uint8_t* words = out - kWordSize - compiler.words_used();
+        warn_repeated_registers(log, words, compiler.field0_at());
+        if (compiler.end_word_entry() >= 0) {
+            warn_end_word_inside(log, compiler.end_word_at(), static_cast<std::size_t>(compiler.end_word_entry()),
+                                 words, compiler.words_used());
+        }
     }
     if (result.verdict == Verdict::accepted && log.on() && compiler.words_used() >= kEntrySize &&
         read_le32(out - kWordSize - kEntrySize) == kEndMarker && read_le32(out - kWordSize - kWordSize) == kEndMarker) {

@@ -155,9 +155,9 @@ constexpr CauseWords kCauseWords[] = {
     {-1, Found::nul_byte, Aim::found, "remove the NUL byte: config text is plain text"},
     {-1, Found::byte_order_mark, Aim::found, "a byte order mark: save the file without it"},
     {-1, Found::utf16, Aim::found, "the text is UTF-16: save it as UTF-8 or ASCII"},
-    {-1, Found::hex_suffix, Aim::found, "a hex value begins with 0x and has no 'h' after it"},
-    {-1, Found::binary_prefix, Aim::found, "there are no binary values, only decimal and 0x hex ones"},
-    {-1, Found::signed_value, Aim::found, "values have no sign"},
+    {-1, Found::hex_suffix, Aim::shape_start, "a hex value begins with 0x and has no 'h' after it"},
+    {-1, Found::binary_prefix, Aim::shape_start, "there are no binary values, only decimal and 0x hex ones"},
+    {-1, Found::signed_value, Aim::shape_start, "values have no sign"},
     {-1, Found::letter_o, Aim::found, "the letter O: write the digit 0"},
     {-1, Found::line_comment, Aim::shape_start, "a comment begins with '#': write '#' in place of '//'"},
     {-1, Found::block_comment, Aim::shape_start,
@@ -178,6 +178,41 @@ constexpr Aim kCheckAim[] = {
     /* 14 */ Aim::usual,         /* 15 */ Aim::usual,       /* 16 */ Aim::usual,
 };
 static_assert(std::size(kCheckAim) == std::size(kCheckWords));
+
+// The id of each finding as a cause, in the order of Found.
+constexpr const char* kFoundIds[] = {
+    "end-of-text",
+    "nul-byte",
+    "line-break",
+    "line-break-before-entry",
+    "line-break-at-end",
+    "line-break-before-separator",
+    "tab",
+    "lone-cr",
+    "digit",
+    "hex-letter",
+    "letter-x",
+    "open-brace",
+    "close-brace",
+    "open-bracket",
+    "close-bracket",
+    "comma",
+    "semicolon",
+    "byte-order-mark",
+    "utf16",
+    "other",
+    "non-ascii",
+    "doubled",
+    "split-prefix",
+    "hex-suffix",
+    "binary-prefix",
+    "signed-value",
+    "line-comment",
+    "block-comment",
+    "block-comment-inline",
+    "letter-o",
+};
+static_assert(std::size(kFoundIds) == static_cast<std::size_t>(Found::letter_o) + 1);
 
 bool matches(Found row, Found found) {
     if (row == found) return true;
@@ -419,7 +454,15 @@ void explain_check(Diagnostics& explain, TextView text, int check, std::int32_t 
     } else {
         std::snprintf(fix.text, sizeof fix.text, "%s", cause != nullptr ? cause->fix : words.fix);
     }
-    const Aim aim = cause != nullptr ? cause->aim : kCheckAim[check];
+    // A look-alike is the character to replace, wherever the check stopped.
+    const Aim aim = hidden ? Aim::found : cause != nullptr ? cause->aim : kCheckAim[check];
+    Cause why{nullptr, words.belongs};
+    if (hidden) {
+        why = {"hidden-character", "a character that only looks like one of the syntax, or cannot be seen"};
+    } else if (cause != nullptr) {
+        why = {kFoundIds[static_cast<std::size_t>(cause->found)], cause->fix};
+    }
+    const Diagnostics::CauseScope scope(explain, why);
     const std::int64_t place = aimed(aim, finding, text, loaded, found_at);
     char comment[128] = "";
     const std::int64_t hash = explain.comment_before(tmp);
@@ -442,6 +485,9 @@ void explain_check(Diagnostics& explain, TextView text, int check, std::int32_t 
 void explain_value_refused(Diagnostics& explain, TextView text, std::int32_t position, const char* token, bool hex,
                            bool extra) {
     if (!explain.on()) return;
+    const Diagnostics::CauseScope scope(explain,
+                                        hex ? Cause{"hex-value", "a value that begins with 0x holds hex digits only"}
+                                            : Cause{"decimal-value", "a value without 0x holds decimal digits only"});
     const std::size_t length = std::strlen(token);
     const Shown shown = show_token(token, length);
     const std::uint32_t loaded = loaded_length(explain, text);
@@ -482,6 +528,7 @@ void explain_value_refused(Diagnostics& explain, TextView text, std::int32_t pos
 
 void explain_third_value(Diagnostics& explain, TextView text, std::int32_t entry, std::int32_t value) {
     if (!explain.on()) return;
+    const Diagnostics::CauseScope scope(explain, {"third-value", "an entry holds two values"});
     const std::uint32_t loaded = loaded_length(explain, text);
     const std::vector<Piece> pieces = pieces_of(text, loaded, entry);
     if (explain.traced()) {
@@ -511,6 +558,7 @@ void explain_third_value(Diagnostics& explain, TextView text, std::int32_t entry
 
 void explain_no_field_1(Diagnostics& explain, TextView text, std::int32_t entry, std::int32_t unbracketed_value) {
     if (!explain.on()) return;
+    const Diagnostics::CauseScope scope(explain, {"no-field-1", "an entry has field 1 in brackets"});
     const std::uint32_t loaded = loaded_length(explain, text);
     if (unbracketed_value >= 0) {
         // Brackets that only look like '[' and ']' leave the value without them.
@@ -555,6 +603,7 @@ void explain_no_field_1(Diagnostics& explain, TextView text, std::int32_t entry,
 
 void explain_not_closed(Diagnostics& explain, TextView text, std::int32_t entry) {
     if (!explain.on()) return;
+    const Diagnostics::CauseScope scope(explain, {"entry-not-closed", "the text ends inside an entry"});
     const std::uint32_t loaded = loaded_length(explain, text);
     bool comma = false;
     bool open = false;
@@ -576,6 +625,7 @@ void explain_not_closed(Diagnostics& explain, TextView text, std::int32_t entry)
 void warn_if_wide(Diagnostics& explain, std::int32_t position, const char* token, std::size_t length,
                   std::uint32_t value) {
     if (!explain.on()) return;
+    const Diagnostics::CauseScope scope(explain, {"wide-value", "a value wider than 32 bits"});
     const bool hex = length >= 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X');
     std::size_t first = hex ? 2 : 0;
     while (first < length && token[first] == '0') ++first;
@@ -600,6 +650,7 @@ void warn_if_wide(Diagnostics& explain, std::int32_t position, const char* token
 void warn_if_nul_start(Diagnostics& explain, TextView text) {
     const std::uint32_t loaded = loaded_length(explain, text);
     if (!explain.on() || loaded < 2 || text.bytes[0] != 0) return;
+    const Diagnostics::CauseScope scope(explain, {"nul-start", "a text that begins with a NUL byte"});
     const char* form = utf16_form(text, loaded) == Utf16::big_endian
                            ? "; the text looks like UTF-16 (big-endian): save it as UTF-8 or ASCII"
                            : "; remove the NUL byte: config text is plain text";
@@ -621,6 +672,8 @@ void note_final_terminator(Diagnostics& explain, std::int32_t position, bool alo
 void warn_end_word_inside(Diagnostics& explain, std::int32_t position, std::size_t entry, const std::uint8_t* words,
                           std::size_t length) {
     if (!explain.on()) return;
+    const Diagnostics::CauseScope scope(explain,
+                                        {"end-word-inside", "an entry that the dump takes for the end marker"});
     const std::size_t entries = length / kEntrySize;
     if (entry + 1 >= entries) return;
     // The terminator line and end marker that a round trip adds are words of 0xFFFFFFFF too.

@@ -75,8 +75,8 @@ Found classify(TextView text, std::uint32_t loaded, std::int64_t tmp) {
 }
 
 // A value written the way other languages write it, and the same value as
-// this syntax writes it. Each gives false when the characters around `at` are
-// not of its shape.
+// this syntax writes it, from where the value begins. Each gives false when the
+// characters around `at` are not of its shape.
 using Notation = bool (*)(Chars c, std::int64_t at, Finding& finding);
 
 // 10h, 0FFh: hex digits and an 'h' after them.
@@ -89,6 +89,7 @@ bool hex_suffix(Chars c, std::int64_t at, Finding& finding) {
     const char* written = reinterpret_cast<const char*>(c.bytes + first);
     std::snprintf(finding.value, sizeof finding.value, "%.*s%c", digits, written, c[at]);
     std::snprintf(finding.rewritten, sizeof finding.rewritten, "0x%.*s", digits, written);
+    finding.start = first;
     return true;
 }
 
@@ -102,6 +103,7 @@ bool binary_prefix(Chars c, std::int64_t at, Finding& finding) {
     std::snprintf(finding.value, sizeof finding.value, "0%.*s", static_cast<int>(end - at),
                   reinterpret_cast<const char*>(c.bytes + at));
     std::snprintf(finding.rewritten, sizeof finding.rewritten, "0x%X", static_cast<unsigned>(value));
+    finding.start = at - 1;
     return true;
 }
 

@@ -52,7 +52,7 @@ Utf16 utf16_form(TextView text, std::uint32_t loaded);
 
 struct Finding {
     Found found;
-    std::int64_t start;  // where a shape told by its neighbours begins (a comment's '/'); else the character
+    std::int64_t start;  // where a shape told by its neighbours begins (a comment's '/', a value to rewrite)
     char value[40];      // the value as written, for a fix that keeps it ("10h"), or empty
     char rewritten[40];  // that value as the syntax writes it ("0x10"), or empty
 };

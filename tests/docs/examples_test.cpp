@@ -133,6 +133,12 @@ TEST(DocsExamples, Guide) {
     run_examples("docs/config-text.md", examples);
 }
 
+TEST(DocsExamples, ProgrammerFilesGuide) {
+    const Examples examples = examples_of("docs/programmer-files.md");
+    EXPECT_FALSE(examples.transcripts.empty()) << "docs/programmer-files.md shows no transcript";
+    run_examples("docs/programmer-files.md", examples);
+}
+
 // The library's guide shows its example files exactly; they run against an
 // installed tree in DocsExamples.LibraryExamplesRun (tests/docs/library_examples.sh).
 TEST(DocsExamples, Library) {

@@ -40,14 +40,17 @@ Case explained(std::string name, std::vector<std::string> args, std::vector<Entr
     return c;
 }
 
+const std::string kNothingToConvert = "error: nothing to convert: give -if and a config text, or -ib and an image\n";
+
 TEST(Explanations, TheWordChangesNothingButStandardError) {
     const std::vector<Entry> cfg = {file("cfg.txt", kCfg)};
     const std::vector<Case> cases = {
-        explained("alone it is no argument", {}, {}, banner() + usage(), 255, {}, ""),
+        explained("alone it is no argument", {}, {}, banner() + usage(), 255, {}, kNothingToConvert),
         explained("it does not count toward the arguments", {"cfg.txt"}, {file("cfg.txt", kCfg)}, banner() + usage(),
-                  255, {}, ""),
+                  255, {}, kNothingToConvert),
         explained("it is never an option value", {"-if", "cfg.txt", "-ob"}, cfg,
-                  banner() + size_line(kCfg.size()) + "The -ob option needs a value.\n", 255, {}, ""),
+                  banner() + size_line(kCfg.size()) + "The -ob option needs a value.\n", 255, {},
+                  "error: write the value of -ob after it: it is the last argument\n"),
         explained("anywhere among the arguments", {"-explain", "-if", "-explain", "cfg.txt"}, cfg,
                   banner() + size_line(kCfg.size()) + kOkay, 0, {file("autoload.bin", kImage), file("tmp.1st", kImage)},
                   ""),
@@ -129,6 +132,15 @@ TEST(Explanations, TheImageDirection) {
     for (const Case& c : cases) run_case(c);
 }
 
+// A table whose register 0x10 is written at line 3 and again at line 9.
+const std::string kRepeated =
+    "# the table\n\n{0x00000010,[0x00000001]},\n{0x00000020,[0x00000001]},\n{0x00000030,[0x00000001]},\n"
+    "{0x00000040,[0x00000001]},\n{0x00000050,[0x00000001]},\n{0x00000060,[0x00000001]},\n"
+    "{0x00000010,[0x00000002]};\n";
+const std::string kRepeatedImage = kHeader + word(0x10) + word(1) + word(0x20) + word(1) + word(0x30) + word(1) +
+                                   word(0x40) + word(1) + word(0x50) + word(1) + word(0x60) + word(1) + word(0x10) +
+                                   word(2) + kEnd;
+
 TEST(Explanations, Warnings) {
     const std::vector<Case> cases = {
         explained("a value wider than 32 bits", {"-if", "cfg.txt"},
@@ -138,9 +150,15 @@ TEST(Explanations, Warnings) {
                   "cfg.txt:2:2: warning: 0x123456789 is wider than 32 bits; 0x23456789 is written\n"
                   " {0x123456789,[1]};\n"
                   "  ^\n"),
+        explained("a register written twice", {"-if", "cfg.txt"}, {file("cfg.txt", kRepeated)},
+                  banner() + size_line(kRepeated.size()) + kOkay, 0,
+                  {file("autoload.bin", kRepeatedImage), file("tmp.1st", kRepeatedImage)},
+                  "cfg.txt:9:2: warning: register 0x00000010 is written again; its first write is at line 3\n"
+                  " {0x00000010,[0x00000002]};\n"
+                  "  ^\n"),
         explained("a word that looks like an option", {"-if", "cfg.txt", "-o", "out.bin"}, {file("cfg.txt", kCfg)},
                   banner() + size_line(kCfg.size()) + kOkay, 0, {file("autoload.bin", kImage), file("tmp.1st", kImage)},
-                  "warning: '-o' is not an option; it is ignored; did you mean '-ob' or '-of'?\n"),
+                  "warning: '-o' is not an option; it is ignored; did you mean '-ob' or '-of' or '-oh' or '-os'?\n"),
         // Another case, a doubled dash, a letter changed; a word close to none is only ignored.
         explained("words close to option words", {"-if", "cfg.txt", "-OB", "x", "--of", "-chek", "-off", "0", "-zzz"},
                   {file("cfg.txt", kCfg)}, banner() + size_line(kCfg.size()) + kOkay, 0,
@@ -267,6 +285,54 @@ TEST(Explanations, TheHostsReasons) {
                   banner() + size_line(kCfg.size()) + "The /dev/full file can't write.\n", 255,
                   {file("tmp.1st", kImage)}, "/dev/full: error: the file can't be written: No space left on device\n",
                   true),
+    };
+    for (const Case& c : cases) run_case(c);
+}
+
+// Every refusal of the command line or the input says on standard error what
+// was refused: the option word and its value, or the file, and the numbers.
+TEST(Explanations, EveryRefusalIsExplained) {
+    const std::vector<Entry> cfg = {file("cfg.txt", kCfg)};
+    const std::string big(20481, ' ');
+    const std::string no_input = "please input a file. \\>" + program_name() + " -if cfg.txt \n" +
+                                 "please input a file. \\>" + program_name() + " -ib autoload.bin \n";
+    const std::vector<Case> cases = {
+        explained("a lone option word", {"-if"}, {}, banner() + usage(), 255, {},
+                  "error: write the value of -if after it: it is the last argument\n"),
+        explained("a lone word", {"-h"}, {}, banner() + usage(), 255, {}, kNothingToConvert),
+        explained("-if without its file", {"-off", "1", "-if"}, {}, banner() + "The -if option needs a value.\n", 255,
+                  {}, "error: write the value of -if after it: it is the last argument\n"),
+        explained("-ib without its file", {"-off", "1", "-ib"}, {}, banner() + "The -ib option needs a value.\n", 255,
+                  {}, "error: write the value of -ib after it: it is the last argument\n"),
+        explained("-of without its file", {"-ib", "a.bin", "-of"}, {file("a.bin", kImage)},
+                  banner() + size_line(16) + "The -of option needs a value.\n", 255, {},
+                  "error: write the value of -of after it: it is the last argument\n"),
+        explained("-off without its value", {"-if", "cfg.txt", "-off"}, cfg,
+                  banner() + "The -off option needs a value.\n", 255, {},
+                  "error: write the value of -off after it: it is the last argument\n"),
+        explained("-off no number", {"-if", "cfg.txt", "-off", "12z"}, cfg,
+                  banner() + "The offset value isn't a Dec(12z).\n", 255, {},
+                  "error: write -off as decimal digits, or 0x and hex digits: 'z' in '12z' is no decimal digit\n"),
+        explained("-chd no hex number", {"-if", "cfg.txt", "-chd", "0xA5A5Z5A5"}, cfg,
+                  banner() + "The header ID isn't a Hex(0xA5A5Z5A5).\n", 255, {},
+                  "error: write -chd as decimal digits, or 0x and hex digits: 'Z' in '0xA5A5Z5A5' is no hex digit\n"),
+        explained("-fdb no number", {"-if", "cfg.txt", "-fdb", "1.5"}, cfg, banner() + "The value isn't a Dec(1.5).\n",
+                  255, {},
+                  "error: write -fdb as decimal digits, or 0x and hex digits: '.' in '1.5' is no decimal digit\n"),
+        explained("-fdb above a byte", {"-if", "cfg.txt", "-fdb", "0x100"}, cfg,
+                  banner() + "The value must be 0 ~ 0xff.\n", 255, {},
+                  "error: write -fdb as 0 to 0xFF (255): '0x100' is 256, more than a byte holds\n"),
+        explained("-off above what an image gets", {"-if", "cfg.txt", "-off", "70000"}, cfg,
+                  banner() + "The offset value must be 0 ~ 0xffff.\n", 255, {},
+                  "error: write -off as 0 to 0xFFFF (65535): '70000' is 70000, more shift bytes than an image gets\n"),
+        explained("no input option", {"-ob", "out.bin"}, {}, banner() + no_input, 255, {},
+                  "error: give the input: -if and a config text, or -ib and an image\n"),
+        explained("a text over the limit", {"-if", "big.txt"}, {file("big.txt", big)},
+                  banner() + size_line(big.size()) + "Max file buffer size is = 20480 bytes!\n", 255, {},
+                  "big.txt: error: the file is 20481 bytes, over the limit of 20480 bytes that an input may hold\n"),
+        explained("an image over the limit", {"-ib", "big.bin"}, {file("big.bin", big)},
+                  banner() + size_line(big.size()) + "Max file buffer size is = 20480 bytes!\n", 255, {},
+                  "big.bin: error: the file is 20481 bytes, over the limit of 20480 bytes that an input may hold\n"),
     };
     for (const Case& c : cases) run_case(c);
 }

@@ -295,6 +295,20 @@ TEST(Explain, RefusalsWithoutATraceAndWideValues) {
           "as one more entry: it adds 8 bytes before the end marker, so the image is not the one the text was dumped "
           "from; to get that image back, delete this entry and end the one before it with ';'"}},
         {"{0x1,[0xFFFFFFFF]};", {}},
+        // A register written again: a warning at the later write naming the first, a note when
+        // it writes what the register holds; the terminator lines of round trips are no registers.
+        {"{0x10,[0x1]},\n{0x20,[0x2]},\n{ 16 ,[0x3]},\n{0x10,[3]},\n{0x20,[0x2]};",
+         {"cfg.txt:3:3: warning: register 0x00000010 is written again; its first write is at line 1",
+          "cfg.txt:4:2: note: register 0x00000010 is written again, with the value it holds; its first write is at "
+          "line 1",
+          "cfg.txt:5:2: note: register 0x00000020 is written again, with the value it holds; its first write is at "
+          "line 2"}},
+        {"{0x1,[0x2]},\n{0xFFFFFFFF,[0xFFFFFFFF]},\n{0xFFFFFFFF,[0xFFFFFFFF]};", {}},
+        // A refused text makes no image to warn about.
+        {"{0x10,[0x1]},\n{0x10,[0x2]}",
+         {"cfg.txt:2:13: error: this is the last entry: add ';' after the '}'",
+          "cfg.txt:2:12: note: the text ends after '}'; after '}' comes ',' (more "
+          "entries follow) or ';' (the last entry) on the same line"}},
         // Refused texts get no warning about the image they do not make.
         {"{0xFFFFFFFF,[0x1]},\n{0x2,[0x3]},",
          {"cfg.txt:2:12: error: this is the last entry: end it with ';' instead of ','",
