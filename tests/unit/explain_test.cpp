@@ -303,7 +303,10 @@ TEST(Explain, RefusalsWithoutATraceAndWideValues) {
           "line 1",
           "cfg.txt:5:2: note: register 0x00000020 is written again, with the value it holds; its first write is at "
           "line 2"}},
-        {"{0x1,[0x2]},\n{0xFFFFFFFF,[0xFFFFFFFF]},\n{0xFFFFFFFF,[0xFFFFFFFF]};", {}},
+        {"{0x1,[0x2]},\n{0xFFFFFFFF,[0xFFFFFFFF]},\n{0xFFFFFFFF,[0xFFFFFFFF]};",
+         {"cfg.txt:3:1: note: this final {0xFFFFFFFF,[0xFFFFFFFF]}, the terminator line a dump ends with, is compiled "
+          "as one more entry: it adds 8 bytes before the end marker, so the image is not the one the text was dumped "
+          "from; to get that image back, delete this entry and end the one before it with ';'"}},
         // A refused text makes no image to warn about.
         {"{0x10,[0x1]},\n{0x10,[0x2]}",
          {"cfg.txt:2:13: error: this is the last entry: add ';' after the '}'",
