@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <orvane.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -91,7 +92,7 @@ TEST(LibraryStrict, ImagesTheStrictReadingRefuses) {
          words({0x1234, kEnd}, std::string(2, '\0')), ORVANE_OK, 2,
          "read 0x00001234, not header_id 0xA5A5A5A5 (ORVANE_STRICT checks the header ID at any shift_count)"},
         {"a header ID without shift bytes that does not match: the dump's own words", settings(ORVANE_STRICT),
-         words({0x0000AA55, kEnd}), ORVANE_REFUSED, 0, "is read with header_id 0x0000AA55"},
+         words({0x0000AA55, kEnd}), ORVANE_REFUSED, 0, "read it with header_id 0x0000AA55"},
         {"an entry holding 0xFFFFFFFF that is not the last", settings(ORVANE_STRICT),
          words({kHead, 1, kEnd, 2, 3, kEnd}), ORVANE_OK, 4,
          "the entry at offset 4 holds 0xFFFFFFFF, the end marker's word, but is not the last"},
@@ -109,9 +110,10 @@ TEST(LibraryStrict, ImagesTheStrictReadingRefuses) {
         const Made strict = dump(row.settings, row.image);
         EXPECT_EQ(strict.status, ORVANE_REFUSED);
         EXPECT_EQ(strict.bytes, "");
-        ASSERT_FALSE(strict.told.empty());
-        const Told& error = strict.told.back();
-        EXPECT_EQ(error.severity, ORVANE_ERROR);
+        const auto error_at = std::find_if(strict.told.begin(), strict.told.end(),
+                                           [](const Told& told) { return told.severity == ORVANE_ERROR; });
+        ASSERT_NE(error_at, strict.told.end());
+        const Told& error = *error_at;
         EXPECT_EQ(error.offset, row.offset) << error.message;
         EXPECT_NE(error.message.find(row.words), std::string::npos) << error.message;
         for (const Told& told : strict.told) EXPECT_EQ(told.message.find("-chd"), std::string::npos) << told.message;
@@ -300,10 +302,10 @@ TEST(LibraryWords, DiagnosticsNameTheSettings) {
         const char* words;
     } rows[] = {
         {"a header ID that does not match", settings(0), words({0x0000AA55, kEnd}),
-         "is read with header_id 0x0000AA55, and one with N shift bytes before its header with shift_count N"},
+         "read it with header_id 0x0000AA55, or with shift_count N when N shift bytes stand before its header"},
         {"a header ID behind shift bytes", settings(0), words({kEnd}, "\x01\x02\x03\x04\xA5\xA5\xA5\xA5"),
-         "first stand at offset 4: shift_count 4"},
-        {"an empty image", settings(0), "", "only header_id 0 reads an empty image"},
+         "read it with shift_count 4: the bytes of 0xA5A5A5A5 first stand at offset 4"},
+        {"an empty image", settings(0), "", "read an empty image with header_id 0"},
         {"a wrong shift count", shifted, words({0x12345678, 1, 2, kEnd}, "\xFF\xFF"), "so a wrong shift_count reads"},
     };
     for (const auto& row : rows) {
