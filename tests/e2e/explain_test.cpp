@@ -91,16 +91,16 @@ TEST(Explanations, TheImageDirection) {
     const std::vector<Case> cases = {
         explained("a header mismatch", {"-ib", "a.bin"}, {file("a.bin", tarsk)},
                   banner() + size_line(16) + "It isn't an binary autoload file.\n", 255, {},
-                  "a.bin: error: the first four bytes read 0x0000AA55 (55 AA 00 00), not the header ID 0xA5A5A5A5; "
-                  "an image with that header ID is read with -chd 0x0000AA55, and one with N shift bytes before its "
-                  "header with -off N\n"),
+                  "a.bin: error: read it with -chd 0x0000AA55, or with -off N when N shift bytes stand before its "
+                  "header\n"
+                  "a.bin: note: the first four bytes read 0x0000AA55 (55 AA 00 00), not the header ID 0xA5A5A5A5\n"),
         explained("a header behind shift bytes", {"-ib", "a.bin"}, {file("a.bin", shifted)},
                   banner() + size_line(19) + "The a.bin file size is not aligned to 8 bytes.\n" +
                       "It isn't an binary autoload file.\n",
                   255, {},
-                  "a.bin: error: the first four bytes read 0xA5FFFFFF (FF FF FF A5), not the header ID 0xA5A5A5A5; "
-                  "an image with that header ID is read with -chd 0xA5FFFFFF, and one with N shift bytes before its "
-                  "header with -off N (the bytes of 0xA5A5A5A5 first stand at offset 3: -off 3)\n"),
+                  "a.bin: error: read it with -off 3: the bytes of 0xA5A5A5A5 first stand at offset 3; or with -chd "
+                  "0xA5FFFFFF\n"
+                  "a.bin: note: the first four bytes read 0xA5FFFFFF (FF FF FF A5), not the header ID 0xA5A5A5A5\n"),
         explained("a wrong shift count is not checked, but warned about", {"-ib", "a.bin", "-off", "2"},
                   {file("a.bin", shifted)},
                   banner() + size_line(19) + "The a.bin file size is not aligned to 8 bytes.\n" + kOkay, 0,
@@ -182,13 +182,19 @@ TEST(Explanations, Warnings) {
                   "entry, so 1 entry after it would be lost on the way back to text\n"
                   " {0x1,[0xFFFFFFFF]},\n"
                   "       ^\n"),
-        // The terminator lines of two round trips.
-        explained("a dump of a dump is silent", {"-if", "cfg.txt"},
+        // The terminator lines of two round trips: no warning about the entry
+        // that holds 0xFFFFFFFF, a note that the final one is one more entry.
+        explained("a dump of a dump: a note at its final terminator line", {"-if", "cfg.txt"},
                   {file("cfg.txt", "{0x1,[0x2]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n")},
                   banner() + size_line(70) + kOkay, 0,
                   {file("autoload.bin", kHeader + word(1) + word(2) + kEnd + kEnd + kEnd + kEnd + kEnd),
                    file("tmp.1st", kHeader + word(1) + word(2) + kEnd + kEnd + kEnd + kEnd + kEnd)},
-                  ""),
+                  "cfg.txt:3:1: note: this final {0xFFFFFFFF,[0xFFFFFFFF]}, the terminator line a dump ends with, is "
+                  "compiled as one more entry: it adds 8 bytes before the end marker, so the image is not the one the "
+                  "text was dumped from; to get that image back, delete this entry and end the one before it with "
+                  "';'\n"
+                  " {0xFFFFFFFF,[0xFFFFFFFF]};\n"
+                  " ^\n"),
         explained("bytes after the entry that ends the dump", {"-ib", "a.bin"},
                   {file("a.bin", kHeader + word(1) + kEnd + word(2) + word(3) + kEnd)},
                   banner() + size_line(24) + kOkay, 0,
