@@ -2,7 +2,9 @@
 // The moment between a name's judgement and the opening of the file it showed,
 // when a parallel run may change the name: publishing calls this there. The
 // command's own does nothing; a test build links one that changes the name,
-// so that the re-checks after the opening are met every time.
+// so that the re-checks after the opening are met every time. POSIX builds
+// only: Windows makes the same re-check (still_the_file_judged), and its cross
+// build runs no unit tests to hook it.
 
 namespace orvane {
 

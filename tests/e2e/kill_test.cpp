@@ -280,6 +280,7 @@ TEST(Publish, KilledRunsWithoutProcLeaveOnlyTheirOwnNewFiles) {
         GTEST_SKIP() << "signals to the command itself, not to a wrapper";
     }
     if (explain_mode()) GTEST_SKIP() << "explanations change nothing here; the plain run covers it";
+    if (check_mode()) GTEST_SKIP() << "the runs take no -check; the plain run covers it";
     if (geteuid() != 0) GTEST_SKIP() << "a mount namespace without /proc needs root";
     kill_runs({true, fallback_uid()});
 }

@@ -746,6 +746,7 @@ int lock_as_a_run_would(const fs::path& path) {
 TEST(Publish, TwoRunsWritingOneFileInPlace) {
     if (env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) GTEST_SKIP() << "open file locks are Linux's";
     if (check_mode()) GTEST_SKIP() << "a check writes no file";
+    if (explain_mode()) GTEST_SKIP() << "the runs name -explain where they need it; the plain run covers it";
     const Table full = table(2559, 0x100);
     const fs::path dir = fresh_scratch_dir("in place twice");
     write_file(dir / "a.bin", full.image);
