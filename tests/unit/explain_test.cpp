@@ -152,6 +152,19 @@ TEST(Explain, EveryCheckPointsWhereTheFixGoesAndNamesWhatItFound) {
     }
 }
 
+// An error's words are its fix: short enough for one terminal line with the
+// place before it, also where a rewritten value goes before it ("write
+// 0xFFFFFFFF for -4294967295: ").
+TEST(Explain, EveryFixIsShort) {
+    constexpr std::size_t kRewriting = 34;
+    for (const CheckWords& words : check_words()) EXPECT_LE(characters(words.fix), 100u) << words.fix;
+    for (const CauseWords& cause : cause_words()) {
+        const bool rewrites = cause.found == Found::hex_suffix || cause.found == Found::binary_prefix ||
+                              cause.found == Found::signed_value;
+        EXPECT_LE(characters(cause.fix) + (rewrites ? kRewriting : 0), 100u) << cause.fix;
+    }
+}
+
 TEST(Explain, WholeExplanations) {
     struct Row {
         std::string text;
