@@ -36,6 +36,9 @@ public:
     // With explanations on: where each entry's field 0 stands.
     const std::vector<std::int32_t>& field0_at() const { return field0_at_; }
 
+    // Where the last entry begun stands in the text.
+    std::int32_t last_entry_at() const { return entry_position_; }
+
     void entry_start(std::int32_t position) override {
         token_len_ = 0;
         token_at_ = -1;
@@ -245,6 +248,10 @@ Translation compile(const ImageSettings& settings, std::span<const std::uint8_t>
             warn_end_word_inside(log, compiler.end_word_at(), static_cast<std::size_t>(compiler.end_word_entry()),
                                  words, compiler.words_used());
         }
+    }
+    if (result.verdict == Verdict::accepted && log.on() && compiler.words_used() >= kEntrySize &&
+        read_le32(out - kWordSize - kEntrySize) == kEndMarker && read_le32(out - kWordSize - kWordSize) == kEndMarker) {
+        note_final_terminator(log, compiler.last_entry_at(), compiler.words_used() == kEntrySize);
     }
     if (result.verdict == Verdict::accepted && entry_places != nullptr) {
         find_entry_places(text, chars.get(), count, *entry_places);

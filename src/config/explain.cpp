@@ -660,6 +660,15 @@ void warn_if_nul_start(Diagnostics& explain, TextView text) {
                form);
 }
 
+void note_final_terminator(Diagnostics& explain, std::int32_t position, bool alone) {
+    if (!explain.on()) return;
+    explain.at(Severity::note, position,
+               "this final {0xFFFFFFFF,[0xFFFFFFFF]}, the terminator line a dump ends with, is compiled as one more "
+               "entry: it adds 8 bytes before the end marker, so the image is not the one the text was dumped from; "
+               "to get that image back, delete this entry%s",
+               alone ? "" : " and end the one before it with ';'");
+}
+
 void warn_end_word_inside(Diagnostics& explain, std::int32_t position, std::size_t entry, const std::uint8_t* words,
                           std::size_t length) {
     if (!explain.on()) return;
