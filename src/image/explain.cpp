@@ -179,8 +179,9 @@ void explain_alignment(Diagnostics& explain, ImageView image, std::uint32_t offs
                       entries, entries == 1 ? "y" : "ies", first, left, left == 1 ? "" : "s",
                       hex_bytes(image.bytes + read_to, left).text, marker ? ": the end marker" : "");
     }
-    explain.about_input(Severity::warning, read_to, "the image is %" PRIu64 " bytes long, not a multiple of 8; %s",
-                        image.size, what);
+    // Shift bytes past the end put the header ID there too: the place is the image's end.
+    explain.about_input(Severity::warning, std::min<std::uint64_t>(read_to, image.size),
+                        "the image is %" PRIu64 " bytes long, not a multiple of 8; %s", image.size, what);
 }
 
 }  // namespace orvane
