@@ -239,6 +239,50 @@ ORVANE_API orvane_status orvane_read_image(const orvane_settings *s, const void 
 ORVANE_API orvane_status orvane_build_image(const orvane_settings *s, const orvane_entry *entries, size_t count,
                                             orvane_bytes *image, orvane_diagnostic_fn fn, void *context);
 
+/* Programmer files: the image as Intel HEX or S-record, and back, exactly as
+ * the command writes them (-oh, -os) and reads them (-ih, -is). */
+typedef enum orvane_records { ORVANE_INTEL_HEX, ORVANE_SRECORD } orvane_records;
+#define ORVANE_MAX_RECORDS_SIZE 1048576u   /* the most bytes of a programmer file read */
+#define ORVANE_DEFAULT_RECORD_LENGTH 16u   /* data bytes a record, unless asked otherwise */
+/* Image to programmer file.
+ * format         ORVANE_INTEL_HEX or ORVANE_SRECORD; any other value is
+ *                ORVANE_BAD_ARGUMENT.
+ * image          the image (any bytes), `size` of them, at most
+ *                ORVANE_MAX_INPUT_SIZE; NULL only with size 0.
+ * base           the address of the image's first byte (-base); the image must
+ *                end at or below 0xFFFFFFFF, else ORVANE_BAD_ARGUMENT.
+ * record_length  the data bytes a record (-rlen), 0 for
+ *                ORVANE_DEFAULT_RECORD_LENGTH: at most 255 for Intel HEX, and
+ *                for S-record 252, 251 or 250 when the highest address needs
+ *                S1, S2 or S3 records; more is ORVANE_BAD_ARGUMENT.
+ * header         S-record: the S0 header's data, zero-terminated, of which the
+ *                first 64 bytes (whole UTF-8 characters) are used; NULL for an
+ *                empty one. The command puts the output's name there, without
+ *                its directory. Intel HEX has none and ignores it.
+ * file           receives the file, CR LF line ends; not NULL.
+ * fn, context    as for orvane_compile. */
+ORVANE_API orvane_status orvane_to_records(orvane_records format, const void *image, size_t size, uint32_t base,
+                                           uint32_t record_length, const char *header, orvane_bytes *file,
+                                           orvane_diagnostic_fn fn, void *context);
+/* Programmer file to image: every record's mark, digits, length, type and
+ * checksum checked as the command checks them; the records, in any order, must
+ * cover one range of addresses, which is the image.
+ * format         as for orvane_to_records.
+ * file           the file's bytes, `size` of them, at most
+ *                ORVANE_MAX_RECORDS_SIZE (else ORVANE_TOO_LARGE); NULL only with
+ *                size 0.
+ * base           NULL: the image begins at the lowest address of the records;
+ *                otherwise *base is the address it must begin at (-base).
+ * image          receives the image; a range over ORVANE_MAX_INPUT_SIZE bytes is
+ *                ORVANE_TOO_LARGE. A malformed file is ORVANE_REFUSED, with an
+ *                ORVANE_ERROR diagnostic at the line and column of the offending
+ *                field (offset: its byte in the file as given). Not NULL.
+ * first_address  NULL, or receives the address of the image's first byte (on
+ *                ORVANE_OK only).
+ * fn, context    as for orvane_compile. */
+ORVANE_API orvane_status orvane_from_records(orvane_records format, const void *file, size_t size,
+                                             const uint32_t *base, orvane_bytes *image, uint32_t *first_address,
+                                             orvane_diagnostic_fn fn, void *context);
 /* The text the command's banner prints ("0.0.0.0001"), as it always has; a
  * static string, never NULL. The library's own version is the number below. */
 ORVANE_API const char *orvane_version(void);

@@ -108,9 +108,10 @@ bool take_record_length(Arguments args, const OptionPositions& options, RunSetti
         return false;
     }
     const std::uint32_t most =
-        settings.image_file == ImageFile::intel_hex ? kMaxIntelHexRecordLength : most_srecord_length(0, 1);
+        settings.image_file == ImageFile::intel_hex ? kMaxIntelHexRecordLength : kMaxSrecordLength;
     if (settings.record_length < 1 || settings.record_length > most) {
         std::fprintf(console, kRecordLengthRange, static_cast<int>(most));
+        explain_record_length(printer, settings.record_length, most);
         return false;
     }
     return true;

@@ -240,10 +240,10 @@ Translation compile(const ImageSettings& settings, std::span<const std::uint8_t>
             warn_end_word_inside(log, compiler.end_word_at(), static_cast<std::size_t>(compiler.end_word_entry()),
                                  words, compiler.words_used());
         }
-    }
-    if (result.verdict == Verdict::accepted && log.on() && compiler.words_used() >= kEntrySize &&
-        read_le32(out - kWordSize - kEntrySize) == kEndMarker && read_le32(out - kWordSize - kWordSize) == kEndMarker) {
-        note_final_terminator(log, compiler.last_entry_at(), compiler.words_used() == kEntrySize);
+        if (compiler.words_used() >= kEntrySize && read_le32(out - kWordSize - kEntrySize) == kEndMarker &&
+            read_le32(out - kWordSize - kWordSize) == kEndMarker) {
+            note_final_terminator(log, compiler.last_entry_at(), compiler.words_used() == kEntrySize);
+        }
     }
     return result;
 }

@@ -51,9 +51,10 @@ DumpShape shape_of_dump(ImageView image, std::uint32_t offset_u32) {
 
 }  // namespace
 
-void explain_header_mismatch(Diagnostics& explain, ImageView image, std::uint32_t header_ID,
-                             const SettingWords& words) {
+void explain_header_mismatch(Diagnostics& explain, ImageView image, const DumpSettings& settings) {
     if (!explain.on()) return;
+    const std::uint32_t header_ID = settings.header_ID;
+    const SettingWords& words = *settings.words;
     const Diagnostics::CauseScope scope(explain,
                                         {"header-mismatch", "an image that does not begin with the header ID"});
     if (image.size == 0) {
@@ -86,9 +87,11 @@ void explain_header_mismatch(Diagnostics& explain, ImageView image, std::uint32_
                         shown.text, missing, header_ID);
 }
 
-void warn_unchecked_header(Diagnostics& explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID,
-                           const SettingWords& words) {
+void warn_unchecked_header(Diagnostics& explain, ImageView image, const DumpSettings& settings) {
+    const std::uint32_t offset_u32 = settings.offset_u32;
     if (!explain.on() || offset_u32 == 0) return;
+    const std::uint32_t header_ID = settings.header_ID;
+    const SettingWords& words = *settings.words;
     const Diagnostics::CauseScope scope(
         explain, {"unchecked-header", "a header ID after shift bytes that is not the one given"});
     const std::uint64_t header_at = offset_u32;
@@ -176,8 +179,9 @@ void explain_alignment(Diagnostics& explain, ImageView image, std::uint32_t offs
                       entries, entries == 1 ? "y" : "ies", first, left, left == 1 ? "" : "s",
                       hex_bytes(image.bytes + read_to, left).text, marker ? ": the end marker" : "");
     }
-    explain.about_input(Severity::warning, read_to, "the image is %" PRIu64 " bytes long, not a multiple of 8; %s",
-                        image.size, what);
+    // Shift bytes past the end put the header ID there too: the place is the image's end.
+    explain.about_input(Severity::warning, std::min<std::uint64_t>(read_to, image.size),
+                        "the image is %" PRIu64 " bytes long, not a multiple of 8; %s", image.size, what);
 }
 
 }  // namespace orvane
