@@ -123,7 +123,7 @@ constexpr CauseWords kCauseWords[] = {
     {8, Found::comma, Aim::after_previous, kCloseBeforeSeparator},
     {8, Found::semicolon, Aim::after_previous, kCloseBeforeSeparator},
     {8, Found::end_of_text, Aim::usual, "add '}' and ';' after the ']'"},
-    {9, Found::comma, Aim::after_found, "add the missing '[' before field 1"},
+    {9, Found::comma, Aim::value_after, "add the missing '[' before field 1"},
     {9, Found::non_ascii, Aim::found, "write '[' in place of this character"},
     {11, Found::line_break_before_entry, Aim::usual, "more entries follow: add ',' right after the '}', on its line"},
     {11, Found::line_break_at_end, Aim::usual,
@@ -304,6 +304,11 @@ std::int64_t aimed(Aim aim, const Finding& finding, TextView text, std::uint32_t
             return p;
         }
         case Aim::shape_start: return finding.start;
+        case Aim::value_after: {
+            std::int64_t p = at < loaded ? at + 1 : at;
+            while (p < loaded && text.bytes[p] == ' ') ++p;
+            return p;
+        }
     }
     return at;
 }
