@@ -50,7 +50,8 @@ bool strict_image_end(const ImageEntries& read, ImageView image, const Reporter&
     const bool marker = left >= kWordSize && read_le32(image.bytes + end) == kEndMarker;
     if (marker && left == kWordSize) return true;
     const bool stopped =
-        !read.entries.empty() && holds_end_word(read.entries.back().field0, read.entries.back().field1);
+        !read.entries.empty() && holds_end_word(entry_at(read.entries, read.entries.size() - 1).field0,
+                                                entry_at(read.entries, read.entries.size() - 1).field1);
     if (marker) {
         tell_error(reporter, at_byte(end + kWordSize),
                    "%" PRIu64 " byte%s follow the end marker at offset %" PRIu64
@@ -76,7 +77,7 @@ bool strict_image_end(const ImageEntries& read, ImageView image, const Reporter&
 }
 
 bool strict_text_entries(std::vector<Entry>& entries, std::vector<EntryPlace>& places, const Reporter& reporter) {
-    if (ends_with_terminator(entries)) {
+    if (!entries.empty() && entries.back() == Entry{kEndMarker, kEndMarker}) {
         entries.pop_back();
         places.pop_back();
     }

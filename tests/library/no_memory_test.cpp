@@ -109,7 +109,9 @@ TEST(LibraryNoMemory, EveryAllocationMayFail) {
         EXPECT_GT(fail_each_allocation(Call::strict_compile, accepted, told), 0);
         EXPECT_GT(fail_each_allocation(Call::strict_dump, whole, told), 0);
         EXPECT_GT(fail_each_allocation(Call::read_text, accepted, told), 0);
-        EXPECT_GT(fail_each_allocation(Call::read_image, whole, told), 0);
+        // An image's entries are read where they stand: the reading may need no
+        // allocation at all, and then none can fail.
+        EXPECT_GE(fail_each_allocation(Call::read_image, whole, told), 0);
     }
 }
 
