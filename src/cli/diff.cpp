@@ -1,5 +1,6 @@
 #include "cli/diff.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <memory>
 #include <string>
@@ -24,8 +25,19 @@ struct Side {
     TextEntries text;
     ImageEntries image;
     ComparedSide compared;
-    // A text with changes to show: where each entry begins, then its end.
+    // A text with changes to show: the entries its lines and notes name, where
+    // each begins, then the text's end.
+    std::vector<std::size_t> placed;
     std::vector<EntryPlace> places;
+
+    // The place of entry `index`, or of the text's end past the last entry.
+    const EntryPlace* place_of(std::size_t index) const {
+        if (places.empty()) return nullptr;
+        if (index >= text.starts.size()) return &places.back();
+        const auto at = std::lower_bound(placed.begin(), placed.end(), index);
+        if (at == placed.end() || *at != index) return nullptr;
+        return &places[static_cast<std::size_t>(at - placed.begin())];
+    }
 
     bool is_text() const { return kind == InputKind::config_text; }
 };
@@ -99,6 +111,20 @@ bool load_before(Side& side, std::span<std::uint8_t> buffer, const RunSettings& 
     return true;
 }
 
+// The places of the entries `comparison` names on the text `side`.
+void place_shown(const Comparison& comparison, bool before, bool with_offsets, Side& side) {
+    const std::size_t entries = side.text.starts.size();
+    for (const Change& change : comparison.changes) {
+        const std::size_t index = before ? change.before_index : change.after_index;
+        if (index < entries) side.placed.push_back(index);
+    }
+    std::sort(side.placed.begin(), side.placed.end());
+    side.placed.erase(std::unique(side.placed.begin(), side.placed.end()), side.placed.end());
+    std::vector<std::uint32_t> starts(side.placed.size());
+    for (std::size_t k = 0; k < starts.size(); ++k) starts[k] = side.text.starts[side.placed[k]];
+    side.places = places_of(side.loaded.bytes, starts, with_offsets);
+}
+
 // Lines made by hand: a diff of two large inputs may print thousands.
 void put_hex(std::string& line, std::uint32_t word) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -107,7 +133,15 @@ void put_hex(std::string& line, std::uint32_t word) {
     line.append(text, sizeof text);
 }
 
-void put_number(std::string& line, std::uint64_t number) { line += std::to_string(number); }
+void put_number(std::string& line, std::uint64_t number) {
+    char digits[20];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    while (count > 0) line += digits[--count];
+}
 
 void put_entry(std::string& line, const Entry& entry) {
     put_hex(line, entry.field0);
@@ -119,11 +153,12 @@ void put_entry(std::string& line, const Entry& entry) {
 void put_entry_at(std::string& line, const Side& side, std::size_t index) {
     line += "entry ";
     put_number(line, index + 1);
-    if (side.is_text() && index < side.places.size()) {
+    const EntryPlace* place = side.is_text() ? side.place_of(index) : nullptr;
+    if (place != nullptr) {
         line += " (";
         line += side.name;
         line += ':';
-        put_number(line, side.places[index].place.line);
+        put_number(line, place->place.line);
         line += ')';
     }
 }
@@ -137,8 +172,8 @@ void put_bytes(std::string& line, std::uint64_t count, const char* unit) {
     line += unit;
 }
 
-std::string change_line(const Change& change, const Side& before, const Side& after) {
-    std::string line;
+// Appends the change's line to `line`.
+void put_change(std::string& line, const Change& change, const Side& before, const Side& after) {
     switch (change.kind) {
         case ChangeKind::changed:
             line += "changed ";
@@ -180,7 +215,6 @@ std::string change_line(const Change& change, const Side& before, const Side& af
             break;
     }
     line += '\n';
-    return line;
 }
 
 std::string summary_line(const Comparison& comparison) {
@@ -194,7 +228,8 @@ std::string summary_line(const Comparison& comparison) {
 // Where a change stands in the text side: at its entry there, or, for an entry
 // the text does not hold, at the entry that follows (or the end of the text).
 const EntryPlace& place_in(const Side& text, std::size_t index) {
-    return text.places[index < text.places.size() ? index : text.places.size() - 1];
+    const EntryPlace* place = text.place_of(index);
+    return place != nullptr ? *place : text.places.back();
 }
 
 // The change as a note at its place in the text side, so an editor's quickfix
@@ -253,8 +288,9 @@ void print_changes(const Comparison& comparison, const Side& before, const Side&
         printer.set_source(text.text.source);
     }
     std::string out;
+    out.reserve(80 * comparison.changes.size() + 64);
     for (const Change& change : comparison.changes) {
-        out += change_line(change, before, after);
+        put_change(out, change, before, after);
         if (!notes) continue;
         std::fwrite(out.data(), 1, out.size(), console);
         out.clear();
@@ -270,22 +306,23 @@ int run_diff(const DiffNames& names, RunState& state, std::FILE* console, Printe
              const std::function<bool()>& load_after) {
     const RunSettings& settings = state.settings;
     const std::unique_ptr<std::uint8_t[]> before_buffer(new std::uint8_t[kLoadLimit]);
-    Side before{names.before, InputKind::config_text, {}, {}, {}, {}, {}};
+    Side before{names.before, InputKind::config_text, {}, {}, {}, {}, {}, {}};
     if (!load_before(before, {before_buffer.get(), kLoadLimit}, settings, names.offset_text, console, printer) ||
         !read_side(before, settings, printer)) {
         return kFailed;
     }
     // A programmer file read with "-ih" or "-is" is the image it holds.
     const bool after_is_text = settings.direction == Direction::text_to_image;
-    Side after{names.after, after_is_text ? InputKind::config_text : InputKind::image, {}, {}, {}, {}, {}};
+    Side after{names.after, after_is_text ? InputKind::config_text : InputKind::image, {}, {}, {}, {}, {}, {}};
     if (!load_after()) return kFailed;
     after.loaded = state.loaded;
     if (!read_side(after, settings, printer)) return kFailed;
 
     const Comparison comparison = compare_sides(before.compared, after.compared);
-    // The lines of a text's entries are counted only when there are changes to show.
+    // The lines of a text's entries are counted only for the entries shown.
     for (Side* side : {&before, &after}) {
-        if (side->is_text() && !comparison.same()) side->places = places_of(side->loaded.bytes, side->text.starts);
+        if (side->is_text() && !comparison.same())
+            place_shown(comparison, side == &before, printer.explaining(), *side);
     }
     print_changes(comparison, before, after, console, printer);
     return comparison.same() ? kSameStatus : kDifferStatus;
