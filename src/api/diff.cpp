@@ -120,6 +120,7 @@ orvane_status compare(const orvane_settings* s, Given before, Given after, orvan
         orvane::api::take_arguments(s, before.data, before.size, changes != nullptr ? &unused : nullptr,
                                     {"before", "changes", "before_size"}, reporter, settings);
     if (taken != ORVANE_OK) return taken;
+    if (changes == nullptr) return ORVANE_BAD_ARGUMENT;  // take_arguments has told it
     if (after.data == nullptr && after.size != 0) {
         orvane::api::tell_argument(reporter, "after is NULL with after_size %zu: it may be NULL only with after_size 0",
                                    after.size);
