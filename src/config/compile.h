@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "base/kernels.h"
 #include "base/translation.h"
 #include "config/scan.h"
 
@@ -33,9 +34,8 @@ struct EntryPlace {
 // this; a larger one is scanned up to the limit). `explain` adds the
 // explanations (and the source their places count in). With `entry_places`, an
 // accepted text also gives there where each of its entries begins, one for
-// each entry of the image. `paths` chooses the scan's ways through the text,
-// and the result is the same on every one.
+// each entry of the image. The result is the same with every row of kernels.
 Translation compile(const ImageSettings& settings, std::span<const std::uint8_t> text, bool explain,
-                    std::vector<EntryPlace>* entry_places = nullptr, ScanPaths paths = ScanPaths::fast);
+                    std::vector<EntryPlace>* entry_places = nullptr, const Kernels& kernels = chosen_kernels());
 
 }  // namespace orvane

@@ -27,8 +27,8 @@ struct Explained {
 // Compiles `text` as the command does after loading it, and prints its
 // explanations as the command does: the source lines show the text as loaded,
 // comments still in it; the scan sees them blanked.
-Explained explain(const std::string& text, ScanPaths paths = ScanPaths::fast) {
-    const test::Translated run = test::compile_text(text, kDefaults, {.paths = paths, .explain = true});
+Explained explain(const std::string& text, const Kernels& kernels = chosen_kernels()) {
+    const test::Translated run = test::compile_text(text, kDefaults, {.kernels = &kernels, .explain = true});
     return {run.console, test::explanation_text(run.messages, "cfg.txt", text)};
 }
 
@@ -356,7 +356,7 @@ TEST(Explain, ThePlacesTable) {
         const std::string text = unescaped(row.substr(type_at + 2));
         const std::string errors = explain(text).errors;
         EXPECT_EQ(errors.substr(0, errors.find('\n')).rfind("cfg.txt:" + place + severity, 0), 0u) << errors;
-        EXPECT_EQ(explain(text, ScanPaths::reference).errors, errors);
+        EXPECT_EQ(explain(text, test::reference_kernels()).errors, errors);
     }
     EXPECT_NE(rows, 0);
 }
