@@ -65,14 +65,16 @@ std::string dump_lines(int count, const char* last = "{0xFFFFFFFF,[0xFFFFFFFF]};
 
 // How many lines the bulk path of `row` reads from `file` for the scan to take
 // at its first "{", with the words they give.
-std::size_t lines_taken(const std::string& file, const Kernels& row, std::string& words) {
-    const std::vector<std::uint8_t> bytes(file.begin(), file.end());
-    std::vector<std::uint8_t> chars(bytes.size() + 1);
+// `past` lies in memory right after the file, where nothing may be read.
+std::size_t lines_taken(const std::string& file, const Kernels& row, std::string& words, const std::string& past = "") {
+    const std::string memory = file + past;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(memory.data());
+    std::vector<std::uint8_t> chars(file.size() + 1);
     LineRuns runs;
-    read_text(bytes.data(), bytes.size(), chars.data(), row, runs);
-    std::vector<std::uint8_t> image(8 * bytes.size());
+    read_text(bytes, file.size(), chars.data(), row, runs);
+    std::vector<std::uint8_t> image(8 * file.size() + 8);
     WordSink sink{image.data()};
-    const std::int32_t taken = runs.take(0, static_cast<std::int32_t>(bytes.size()), sink);
+    const std::int32_t taken = runs.take(0, static_cast<std::int32_t>(file.size()), sink);
     words.assign(image.data(), sink.next);
     return static_cast<std::size_t>(taken) / kDumpLineChars;
 }
@@ -117,6 +119,11 @@ TEST(KernelRows, TheBulkPathTakesEveryLineTheNextFollows) {
                 EXPECT_EQ(lines_taken(text, row, words), reference ? 0u : static_cast<std::size_t>(lines))
                     << lines << " lines, " << row.name;
                 EXPECT_EQ(words, reference ? "" : expected) << lines << " lines, " << row.name;
+                // The text ends right after a line, and a "{" follows in memory: that line is the
+                // last, which no "{" of the text follows.
+                const std::string cut = dump_lines(lines, "", form) + dump_line(1, 2, form);
+                EXPECT_EQ(lines_taken(cut, row, words, "{"), reference ? 0u : static_cast<std::size_t>(lines))
+                    << lines << " lines and one at the end, " << row.name;
             }
         }
     }
@@ -254,6 +261,31 @@ TEST(KernelRows, TextModeOnEveryRow) {
         std::vector<std::uint8_t> in_place = bytes;
         in_place.resize(text_mode(in_place.data(), in_place.size(), in_place.data()));
         EXPECT_EQ(std::string(in_place.begin(), in_place.end()), expected) << c.name << ", in place";
+    }
+}
+
+// A CR as the last byte of a text whose length is a multiple of 64 (a vector
+// window's width), with an LF right after it in memory but outside the text: it
+// is a CR of its own, and nothing past the text may be read as its LF.
+TEST(KernelRows, ACrAsTheLastByteOfAWindow) {
+    const std::string line = "{0x00000010,[0x12345678]},\r\n";
+    for (const std::size_t size : {64u, 128u, 192u, 256u, 4096u, 20480u}) {
+        for (const bool lines : {false, true}) {
+            std::string text = lines ? line + line + "{" : "";
+            text += std::string(size - 1 - text.size(), 'a') + "\r";
+            const std::string memory = text + "\n";  // the LF past the text
+            const std::string expected = by_the_rules(text);
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(memory.data());
+            std::vector<std::uint8_t> chars(size);
+            chars.resize(text_mode(bytes, size, chars.data()));
+            EXPECT_EQ(std::string(chars.begin(), chars.end()), expected) << size << ", text mode";
+            for (const Kernels& row : kernels_here()) {
+                std::vector<std::uint8_t> read(size);
+                LineRuns runs;
+                read.resize(read_text(bytes, size, read.data(), row, runs));
+                EXPECT_EQ(std::string(read.begin(), read.end()), expected) << size << ", " << row.name;
+            }
+        }
     }
 }
 
