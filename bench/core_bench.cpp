@@ -116,7 +116,7 @@ void Compile(benchmark::State& state, const Kernels* row) {
             state.SkipWithError("the text was refused");
             break;
         }
-        benchmark::DoNotOptimize(compiled.bytes.size());
+        benchmark::DoNotOptimize(compiled.bytes.view().size());
     }
     report(state, before);
 }
@@ -126,7 +126,7 @@ void Dump(benchmark::State& state, const Kernels* row) {
     const long before = g_allocations.load();
     for (auto _ : state) {
         const Translation dumped = dump({kDefaultHeaderId, 0}, {image.data(), kLoadLimit}, false, *row);
-        benchmark::DoNotOptimize(dumped.bytes.size());
+        benchmark::DoNotOptimize(dumped.bytes.view().size());
     }
     report(state, before);
 }

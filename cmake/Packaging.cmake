@@ -2,7 +2,8 @@
 #   Linux:   cmake --install build --strip --prefix DIR   (bin/orvane,
 #            share/man/man1/orvane.1.gz, share/doc/orvane/... with the copyright
 #            and changelog, share/bash-completion/completions/orvane,
-#            share/vim/vimfiles/compiler/orvane.vim), and in the
+#            share/vim/vimfiles/{compiler,ftdetect,ftplugin,syntax,ale_linters/orvane}/orvane.vim,
+#            share/emacs/site-lisp/{orvane,flycheck-orvane}.el, share/orvane/{github,vscode}/), and in the
 #            build directory `cpack` makes a .deb and a .tar.gz of the same tree;
 #            the .deb also carries its lintian override.
 #   Windows: `cpack -G ZIP` packs bin/orvane.exe with the manual as plain text
@@ -10,13 +11,16 @@
 #            the config text guide and LICENSE.
 # The binary's own install rule lives beside its target in src/CMakeLists.txt;
 # GNUInstallDirs comes from the top-level CMakeLists.txt.
-# The version is ORVANE_VERSION_TEXT, the same text the banner prints.
+# The packages' version is the library's, PROJECT_VERSION; the command's banner
+# keeps its own text (ORVANE_VERSION_TEXT).
 
 set(ORVANE_MANUAL ${PROJECT_SOURCE_DIR}/man/orvane.1)
 set(ORVANE_GUIDE ${PROJECT_SOURCE_DIR}/docs/config-text.md)
 set(ORVANE_LIBRARY_GUIDE ${PROJECT_SOURCE_DIR}/docs/library.md)
-set(ORVANE_LIBRARY_EXAMPLES ${PROJECT_SOURCE_DIR}/examples/library/compile.c
-    ${PROJECT_SOURCE_DIR}/examples/library/CMakeLists.txt ${PROJECT_SOURCE_DIR}/examples/library/dump.py)
+set(ORVANE_PROGRAMMER_GUIDE ${PROJECT_SOURCE_DIR}/docs/programmer-files.md)
+file(GLOB ORVANE_LIBRARY_EXAMPLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/library/*)
+# A page per function of orvane.h and liborvane(3) for the header as a whole.
+file(GLOB ORVANE_LIBRARY_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.3)
 set(ORVANE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(ORVANE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(ORVANE_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/changelog)
@@ -42,7 +46,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
                     "install groff-base to ship it as orvane.txt")
     install(FILES ${ORVANE_MANUAL} DESTINATION .)
   endif()
-  install(FILES ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LIBRARY_GUIDE} ${ORVANE_LICENSE} DESTINATION .)
+  install(FILES ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LIBRARY_GUIDE} ${ORVANE_PROGRAMMER_GUIDE} ${ORVANE_LICENSE}
+          DESTINATION .)
 else()
   # The manual page and the changelog go in gzipped, as man and Debian expect;
   # -n keeps the name and time stamp out, so the bytes depend on the text only.
@@ -62,12 +67,26 @@ else()
       DEPENDS ${ORVANE_CHANGELOG}
       COMMENT "Compressing the changelog"
       VERBATIM)
-    add_custom_target(orvane_compressed_docs ALL DEPENDS ${ORVANE_MANUAL_GZ} ${ORVANE_CHANGELOG_GZ})
+    set(ORVANE_LIBRARY_PAGES_GZ "")
+    foreach(page ${ORVANE_LIBRARY_PAGES})
+      get_filename_component(name ${page} NAME)
+      add_custom_command(
+        OUTPUT ${PROJECT_BINARY_DIR}/packaging/man3/${name}.gz
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging/man3
+        COMMAND ${ORVANE_GZIP} -9nc ${page} > ${PROJECT_BINARY_DIR}/packaging/man3/${name}.gz
+        DEPENDS ${page}
+        VERBATIM)
+      list(APPEND ORVANE_LIBRARY_PAGES_GZ ${PROJECT_BINARY_DIR}/packaging/man3/${name}.gz)
+    endforeach()
+    add_custom_target(orvane_compressed_docs ALL DEPENDS ${ORVANE_MANUAL_GZ} ${ORVANE_CHANGELOG_GZ}
+                      ${ORVANE_LIBRARY_PAGES_GZ})
     install(FILES ${ORVANE_MANUAL_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${ORVANE_LIBRARY_PAGES_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT development)
     install(FILES ${ORVANE_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DOCDIR})
   else()
     message(STATUS "orvane: gzip not found, so the manual page and the changelog are installed uncompressed")
     install(FILES ${ORVANE_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${ORVANE_LIBRARY_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT development)
     install(FILES ${ORVANE_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
   endif()
 
@@ -102,26 +121,37 @@ else()
 
   # The documents as installed link to each other by their installed names, and
   # the header where it is installed; the examples they start from come along.
+  # The library's guide and its examples are liborvane-dev's, beside the header
+  # they link to.
   file(RELATIVE_PATH ORVANE_DOC_TO_INCLUDE /prefix/${CMAKE_INSTALL_DOCDIR} /prefix/${CMAKE_INSTALL_INCLUDEDIR})
   set(ORVANE_INSTALLED_DOCS "")
-  foreach(document ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LIBRARY_GUIDE})
+  foreach(document ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LIBRARY_GUIDE} ${ORVANE_PROGRAMMER_GUIDE})
     file(READ ${document} text)
+    # The library's guide is liborvane-dev's, which may not be installed beside
+    # the command: named where it lies, not linked.
+    string(REPLACE "[docs/library.md](docs/library.md)" "`../liborvane-dev/library.md` (package liborvane-dev)"
+           text "${text}")
     string(REPLACE "](docs/" "](" text "${text}")
     string(REPLACE "[docs/" "[" text "${text}")
     string(REPLACE "](../README.md)" "](README.md)" text "${text}")
     string(REPLACE "](../include/" "](${ORVANE_DOC_TO_INCLUDE}/" text "${text}")
     get_filename_component(name ${document} NAME)
     file(WRITE ${PROJECT_BINARY_DIR}/packaging/doc/${name} "${text}")
-    list(APPEND ORVANE_INSTALLED_DOCS ${PROJECT_BINARY_DIR}/packaging/doc/${name})
+    if(NOT document STREQUAL ORVANE_LIBRARY_GUIDE)
+      list(APPEND ORVANE_INSTALLED_DOCS ${PROJECT_BINARY_DIR}/packaging/doc/${name})
+    endif()
     set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${document})
   endforeach()
   install(FILES ${ORVANE_INSTALLED_DOCS} ${PROJECT_BINARY_DIR}/packaging/copyright
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/examples/cfg.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-  install(FILES ${ORVANE_LIBRARY_EXAMPLES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/library)
+  set(ORVANE_LIBRARY_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/liborvane-dev)
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/doc/library.md DESTINATION ${ORVANE_LIBRARY_DOCDIR}
+          COMPONENT development)
+  install(FILES ${ORVANE_LIBRARY_EXAMPLES} DESTINATION ${ORVANE_LIBRARY_DOCDIR}/examples COMPONENT development)
   # The library's packages carry the copyright and the changelog in their own
   # directories, as every Debian package does.
-  foreach(component_package library:liborvane0 development:liborvane-dev)
+  foreach(component_package library:liborvane${ORVANE_SOVERSION} development:liborvane-dev)
     string(REPLACE ":" ";" component_package ${component_package})
     list(GET component_package 0 component)
     list(GET component_package 1 package)
@@ -141,6 +171,18 @@ else()
   # :compiler orvane works without a further step; a compiler plugin does
   # nothing until it is chosen, so it needs no addon to switch it on.
   install(FILES ${ORVANE_VIM_COMPILER} DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/compiler)
+  # The rest of the vim files there too: vim's filetype detection reads
+  # ftdetect/ at start, and ALE (vim-ale) finds ale_linters/orvane/ on the
+  # runtimepath. Emacs finds share/emacs/site-lisp on its load-path.
+  foreach(kind ftdetect ftplugin syntax ale_linters/orvane)
+    install(FILES ${PROJECT_SOURCE_DIR}/editors/vim/${kind}/orvane.vim
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/${kind})
+  endforeach()
+  install(FILES ${PROJECT_SOURCE_DIR}/editors/emacs/orvane.el ${PROJECT_SOURCE_DIR}/editors/emacs/flycheck-orvane.el
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/emacs/site-lisp)
+  # Nothing looks these up: a workflow or a workspace copies them.
+  install(FILES ${PROJECT_SOURCE_DIR}/editors/github/orvane-matcher.json DESTINATION ${CMAKE_INSTALL_DATADIR}/orvane/github)
+  install(FILES ${PROJECT_SOURCE_DIR}/editors/vscode/tasks.json DESTINATION ${CMAKE_INSTALL_DATADIR}/orvane/vscode)
 
   # --strip (and CPack's stripping) drops the symbols; the .comment section of
   # compiler version strings goes too. This rule runs after the binary's, as
@@ -168,7 +210,7 @@ else()
 endif()
 
 set(CPACK_PACKAGE_NAME orvane)
-set(CPACK_PACKAGE_VERSION ${ORVANE_VERSION_TEXT})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "orvane")
 set(CPACK_PACKAGE_CONTACT "orvane maintainers <maintainers@orvane.invalid>")
 set(ORVANE_SUMMARY "convert autoload images to config text and back")
@@ -214,11 +256,11 @@ else()
   set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
-      "liborvane${ORVANE_SOVERSION} (= ${ORVANE_VERSION_TEXT}), orvane (= ${ORVANE_VERSION_TEXT})")
+      "liborvane${ORVANE_SOVERSION} (= ${PROJECT_VERSION}), orvane (= ${PROJECT_VERSION})")
   set(CPACK_DEBIAN_LIBRARY_PACKAGE_MULTIARCH same)
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_MULTIARCH same)
-  # The shlibs file: a program built against liborvane.so.0 depends on this
-  # version of liborvane0 or a later one.
+  # The shlibs file: a program built against liborvane.so.1 depends on this
+  # version of liborvane1 or a later one.
   set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
   set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
   # Each component's description begins with its own synopsis: CPack puts
@@ -233,16 +275,17 @@ else()
     "reasons for a refused text come back as values with their line, column and"
     "byte offset."
     ""
-    "This package holds the shared library liborvane.so.0.")
+    "This package holds the shared library liborvane.so.${ORVANE_SOVERSION}.")
   string(JOIN "\n" CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
     "autoload images to config text and back, development files"
     "liborvane converts, in both directions and in memory, between an autoload"
     "image and the config text people read and edit, with exactly the bytes the"
     "orvane command writes."
     ""
-    "This package holds the header orvane.h, the static library, the link to"
-    "the shared one, orvane.pc for pkg-config and the CMake package, whose"
-    "orvane_add_image() compiles config texts into images at build time.")
+    "This package holds the header orvane.h with its manual pages, the static"
+    "library, the link to the shared one, orvane.pc for pkg-config, the CMake"
+    "package, whose orvane_add_image() compiles config texts into images at"
+    "build time, and the library's guide with its examples.")
   # dpkg's ldconfig trigger, instead of maintainer scripts that run ldconfig:
   # CPack writes such scripts unless postinst and postrm are named here, and a
   # name that is no file adds nothing to the package.

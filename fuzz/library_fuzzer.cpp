@@ -89,7 +89,9 @@ Called call_both_ways(bool compile, const orvane_settings& s, const std::uint8_t
     const Called told = call(compile, s, data, size, true);
     const Called quiet = call(compile, s, data, size, false);
     require(told.status == quiet.status && told.bytes == quiet.bytes, "diagnostics change no byte and no status");
-    require((told.status == ORVANE_REFUSED) == (told.errors != 0), "a refusal comes with an error, and only it");
+    // The input refused, or an input over the limit: the call tells why.
+    const bool refused = told.status == ORVANE_REFUSED || told.status == ORVANE_TOO_LARGE;
+    require(refused == (told.errors != 0), "a refusal comes with an error, and only it");
     return told;
 }
 
@@ -98,7 +100,11 @@ Called call_both_ways(bool compile, const orvane_settings& s, const std::uint8_t
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const ImageSettings settings = settings_from(data[0]);
-    const orvane_settings s{settings.header_ID, settings.offset_u32, settings.fill_byte};
+    orvane_settings s;
+    orvane_settings_init(&s);
+    s.header_id = settings.header_ID;
+    s.shift_count = settings.offset_u32;
+    s.fill = settings.fill_byte;
     const std::uint8_t* input = data + 1;
     const std::size_t length = size - 1;
     const bool too_large = length > kLoadLimit;

@@ -18,10 +18,14 @@
  *   during the call. A buffer the library gives out (an orvane_bytes) belongs to
  *   the caller from then on and is released with orvane_bytes_free.
  *
- * Link: -lorvane (pkg-config orvane), or in CMake find_package(orvane CONFIG)
+ * Link: -lorvane (pkg-config orvane), or in CMake find_package(orvane 1.0 CONFIG)
  * and target_link_libraries(... orvane::orvane). A program that links the static
  * library on Windows defines ORVANE_STATIC before including this header (the
  * CMake target orvane::orvane_static and pkg-config --static do it).
+ *
+ * The ABI of 1.0 (liborvane.so.1) holds for every 1.y: a later version only adds
+ * functions, and fields at the end of orvane_settings, which a caller built
+ * against an earlier header never sees (see orvane_settings).
  */
 #ifndef ORVANE_H
 #define ORVANE_H
@@ -41,32 +45,63 @@
 #define ORVANE_API
 #endif
 
+/* The version of this header: 1.0.0. ORVANE_VERSION_NUMBER is
+ * MAJOR * 10000 + MINOR * 100 + PATCH, so versions compare as numbers;
+ * orvane_version_number() gives the library's own at run time. */
+#define ORVANE_VERSION_MAJOR 1
+#define ORVANE_VERSION_MINOR 0
+#define ORVANE_VERSION_PATCH 0
+#define ORVANE_VERSION_NUMBER (ORVANE_VERSION_MAJOR * 10000 + ORVANE_VERSION_MINOR * 100 + ORVANE_VERSION_PATCH)
+
+/* The limits, the command's own. */
+#define ORVANE_MAX_INPUT_SIZE 20480u  /* the most bytes of text or image a call reads */
+#define ORVANE_MAX_SHIFT_COUNT 65535u /* the most shift bytes orvane_compile writes */
+#define ORVANE_MAX_ENTRIES                                                  \
+    2559u /* the entries of an image of ORVANE_MAX_INPUT_SIZE bytes without \
+             shift bytes (its header ID and end marker take 8) */
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 /* The settings of one conversion, as the command's options give them.
+ * size         the size of the struct as the caller's header declares it: set
+ *              by orvane_settings_init, never by hand. A later version adds
+ *              fields at the end only; the library reads no field beyond `size`
+ *              and takes the default for it, so a program built against an
+ *              earlier header keeps working, unchanged, with a later library.
  * header_id    -chd: written after the shift bytes by orvane_compile, and
  *              expected as the first word by orvane_dump when shift_count is 0.
  * shift_count  -off: the number of shift bytes before the header ID. At most
- *              65535 for orvane_compile; orvane_dump takes any count and then
- *              checks no header.
+ *              ORVANE_MAX_SHIFT_COUNT for orvane_compile; orvane_dump takes any
+ *              count and then checks no header.
  * fill         -fdb: the byte every shift byte holds (orvane_compile only). */
-typedef struct orvane_settings { uint32_t header_id; uint32_t shift_count; uint8_t fill; } orvane_settings;
+typedef struct orvane_settings {
+    size_t size;
+    uint32_t header_id;
+    uint32_t shift_count;
+    uint8_t fill;
+} orvane_settings;
 
-/* Sets the command's defaults: header ID 0xA5A5A5A5, no shift bytes, fill 0xFF.
- * `s` must not be NULL. */
-ORVANE_API void orvane_settings_init(orvane_settings *s);            /* 0xA5A5A5A5, 0, 0xFF */
+/* Sets the command's defaults: header ID 0xA5A5A5A5, no shift bytes, fill 0xFF,
+ * every later field 0, and `size`. Call it before setting any field; `s` must not
+ * be NULL. It is a macro over orvane_settings_init_size, which a caller that
+ * cannot use the macro (another language) calls with the struct's size. */
+#define orvane_settings_init(s) orvane_settings_init_size((s), sizeof *(s))
+ORVANE_API void orvane_settings_init_size(orvane_settings* s, size_t size);
 
 /* Bytes the library made. `data` is NULL when `size` is 0; otherwise it points
  * to `size` bytes that the caller owns until it gives them to orvane_bytes_free.
  * The bytes are not zero-terminated. */
-typedef struct orvane_bytes { uint8_t *data; size_t size; } orvane_bytes;
+typedef struct orvane_bytes {
+    uint8_t* data;
+    size_t size;
+} orvane_bytes;
 
 /* Releases the bytes and sets `b` to { NULL, 0 }, so a second call does nothing.
  * `b` NULL does nothing. Never free() the data yourself: the library may use
  * another heap than the caller (a DLL on Windows). */
-ORVANE_API void orvane_bytes_free(orvane_bytes *b);
+ORVANE_API void orvane_bytes_free(orvane_bytes* b);
 
 /* How serious a diagnostic is: ORVANE_ERROR is a reason of a refusal;
  * ORVANE_WARNING is told and changes nothing (the bytes are still given);
@@ -87,17 +122,18 @@ typedef enum orvane_severity { ORVANE_ERROR, ORVANE_WARNING, ORVANE_NOTE } orvan
  * `message` is one line of English, zero-terminated, without a line end; it and
  * the struct are valid only during the call of the callback: copy what you keep. */
 typedef struct orvane_diagnostic {
-    orvane_severity severity; size_t line, column;  /* 1-based; column in bytes */
-    size_t offset;                                   /* into the bytes given */
-    int trace;                                       /* the trace number, or -1 */
-    const char *message;                             /* valid during the call */
+    orvane_severity severity;
+    size_t line, column; /* 1-based; column in bytes */
+    size_t offset;       /* into the bytes given */
+    int trace;           /* the trace number, or -1 */
+    const char* message; /* valid during the call */
 } orvane_diagnostic;
 
 /* Called once per diagnostic, in the order the command explains them, on the
  * thread that called the conversion and before it returns. `context` is the
  * pointer given to the conversion. The callback must not call back into the
  * same conversion's data; it may call the library for other work. */
-typedef void (*orvane_diagnostic_fn)(void *context, const orvane_diagnostic *d);
+typedef void (*orvane_diagnostic_fn)(void* context, const orvane_diagnostic* d);
 
 /* What a conversion gives.
  * ORVANE_OK            the output holds the bytes.
@@ -105,13 +141,26 @@ typedef void (*orvane_diagnostic_fn)(void *context, const orvane_diagnostic *d);
  *                      or a value that is no number, an entry without field 1,
  *                      an image whose header ID does not match); the
  *                      diagnostics tell why. The output is { NULL, 0 }.
- * ORVANE_TOO_LARGE     the input is over 20480 bytes, the command's limit.
- * ORVANE_BAD_ARGUMENT  a required pointer is NULL, or orvane_compile was given a
- *                      shift count over 65535.
+ * ORVANE_TOO_LARGE     the input is over ORVANE_MAX_INPUT_SIZE bytes.
+ * ORVANE_BAD_ARGUMENT  a required pointer is NULL, the settings were not set up
+ *                      by orvane_settings_init, or orvane_compile was given a
+ *                      shift count over ORVANE_MAX_SHIFT_COUNT.
  * ORVANE_NO_MEMORY     an allocation failed.
- * On every status but ORVANE_OK the output is { NULL, 0 }. */
-typedef enum orvane_status { ORVANE_OK, ORVANE_REFUSED, ORVANE_TOO_LARGE, ORVANE_BAD_ARGUMENT,
-                             ORVANE_NO_MEMORY } orvane_status;
+ * On every status but ORVANE_OK the output is { NULL, 0 }. With a callback,
+ * ORVANE_TOO_LARGE and ORVANE_BAD_ARGUMENT come with an ORVANE_ERROR diagnostic
+ * (line, column and offset 0) that names the argument and the limit, such as
+ * "size is 20481 bytes, over ORVANE_MAX_INPUT_SIZE (20480 bytes)". */
+typedef enum orvane_status {
+    ORVANE_OK,
+    ORVANE_REFUSED,
+    ORVANE_TOO_LARGE,
+    ORVANE_BAD_ARGUMENT,
+    ORVANE_NO_MEMORY
+} orvane_status;
+
+/* The status in a few words of English ("the input was refused"); a static
+ * string, never NULL, also for a value that is no status. */
+ORVANE_API const char* orvane_status_string(orvane_status status);
 
 /* Config text to autoload image.
  * s        the settings; not NULL.
@@ -124,8 +173,8 @@ typedef enum orvane_status { ORVANE_OK, ORVANE_REFUSED, ORVANE_TOO_LARGE, ORVANE
  * fn       receives the diagnostics, or NULL for none (the conversion is then
  *          also a little faster).
  * context  handed to `fn` as it is. */
-ORVANE_API orvane_status orvane_compile(const orvane_settings *s, const void *text, size_t size,
-                                        orvane_bytes *image, orvane_diagnostic_fn fn, void *context);
+ORVANE_API orvane_status orvane_compile(const orvane_settings* s, const void* text, size_t size, orvane_bytes* image,
+                                        orvane_diagnostic_fn fn, void* context);
 
 /* Autoload image to config text.
  * s        the settings (fill is not used); not NULL.
@@ -134,12 +183,17 @@ ORVANE_API orvane_status orvane_compile(const orvane_settings *s, const void *te
  * text     receives the config text: exactly the bytes the command writes to its
  *          -of output (CR LF line ends). Not NULL; overwritten, not freed.
  * fn, context  as for orvane_compile. */
-ORVANE_API orvane_status orvane_dump(const orvane_settings *s, const void *image, size_t size,
-                                     orvane_bytes *text, orvane_diagnostic_fn fn, void *context);
+ORVANE_API orvane_status orvane_dump(const orvane_settings* s, const void* image, size_t size, orvane_bytes* text,
+                                     orvane_diagnostic_fn fn, void* context);
 
-/* The library's version, the text the command's banner prints ("0.0.0.0001");
- * a static string, never NULL. */
-ORVANE_API const char *orvane_version(void);
+/* The text the command's banner prints ("0.0.0.0001"), as it always has; a
+ * static string, never NULL. The library's own version is the number below. */
+ORVANE_API const char* orvane_version(void);
+
+/* The library's version as ORVANE_VERSION_NUMBER gives it (10000 for 1.0.0):
+ * that of the library the program runs with, which may be later than the
+ * header it was built against. */
+ORVANE_API uint32_t orvane_version_number(void);
 
 #ifdef __cplusplus
 }

@@ -16,9 +16,11 @@ rm -rf "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_STATIC=OFF
 cmake --build "$build" -j"$(nproc)"
 
-logs=$(realpath "$build")/valgrind-logs
-rm -rf "$logs" && mkdir -p "$logs"
-# Rows that play another user run the command (and valgrind) as that user.
+# Rows that play another user run the command (and valgrind) as that user, who
+# may not reach the build tree (a checkout under /root): the logs go to the
+# temporary directory, in a directory everyone may write to.
+logs=$(mktemp -d "${TMPDIR:-/tmp}/orvane-valgrind.XXXXXX")
+trap 'rm -rf "$logs"' EXIT
 chmod 1777 "$logs"
 export ORVANE_E2E_COMMAND="valgrind --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect,possible --track-fds=no -q --log-file=$logs/run.%p.log orvane"
 ctest --test-dir "$build" -j"$(nproc)" --output-on-failure --no-tests=error

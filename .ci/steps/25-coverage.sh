@@ -29,13 +29,22 @@ find "$build" -name '*.gcda' -delete
 # says so on standard error, which the rows compare), so those rows count nothing
 # and are left to the other steps.
 e2e=$build/tests/orvane_e2e_tests
-# Rows that play another user run the command as that user, which must be able
-# to write its counts beside root's.
-find "$build/src" -type d -exec chmod 0777 {} +
+# Rows that play another user run the command as that user, who may not reach
+# the build tree (a checkout under /root): every run writes its counts under a
+# directory of the temporary directory's, open to all, and they are moved beside
+# the objects afterwards.
+counts=$(mktemp -d "${TMPDIR:-/tmp}/orvane-counts.XXXXXX")
+trap 'rm -rf "$counts"' EXIT
+objects_dir=$(cd "$build" && pwd -P)
+find "$objects_dir" -type d -exec sh -c 'for d; do mkdir -p "$0$d"; done' "$counts" {} +
+chmod -R 0777 "$counts"
 umask 0
-filter=-Publish.AFileSizeLimitKeepsEveryOldFileWhole
+export GCOV_PREFIX=$counts
+filter=-Publish.AFileSizeLimitKeepsEveryOldFileWhole*
 "$e2e" --gtest_brief=1 --gtest_filter="$filter"
 ORVANE_E2E_EXPLAIN=1 "$e2e" --gtest_brief=1 --gtest_filter="$filter"
+unset GCOV_PREFIX
+cp -R "$counts$objects_dir/." "$objects_dir/"
 
 # Each function's calls summed over every object that holds a copy of it (an
 # inline function of a header is in each object that uses it).

@@ -2,12 +2,14 @@
 # Install and packages: `cmake --install --strip` into a scratch prefix, `man -l`
 # renders the installed page, and CPack's .debs and .tar.gz hold the binary
 # (stripped, no .comment section), the gzipped manual, the guide, the copyright
-# and changelog and the bash completion, at the version the banner prints; the
-# library's .debs (liborvane0, liborvane-dev) and the .tar.gz hold liborvane,
-# which exports orvane_* alone. Every .deb must pass lintian with no error and no
-# warning, the packaged bash completion is tried with bash itself, and the
-# library's consumers (tests/consumers/) are built against the installed prefix
-# and against the unpacked .debs.
+# and changelog and the bash completion, at the library's version (the banner
+# keeps its own text); the library's .debs (liborvane1, liborvane-dev) and the
+# .tar.gz hold liborvane, which exports orvane_* alone, with its manual pages,
+# guide and examples, and the .debs' orvane.pc has plain /usr paths. Every .deb
+# must pass lintian with no error and no warning, the packaged bash completion is
+# tried with bash itself, and the library's consumers (tests/consumers/) and its
+# guide's examples are built against the installed prefix and against the
+# unpacked .debs.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -34,6 +36,10 @@ version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackCon
 changelog_version=$(dpkg-parsechangelog -l packaging/changelog -S Version)
 [[ "$changelog_version" == "$version" ]] ||
     fail "packaging/changelog starts at version $changelog_version, the package is $version: add an entry"
+# The banner's text, which the command and orvane_version() keep.
+banner_version=$(sed -n 's/^set(ORVANE_VERSION_TEXT "\(.*\)")$/\1/p' CMakeLists.txt)
+[[ -n "$banner_version" ]] || fail "no ORVANE_VERSION_TEXT in CMakeLists.txt"
+soversion=${version%%.*}
 
 # A binary as --strip leaves it: no symbol table, no .comment section.
 check_stripped() {
@@ -46,24 +52,32 @@ check_stripped() {
 
 installed=(bin/orvane share/man/man1/orvane.1.gz share/doc/orvane/README.md share/doc/orvane/config-text.md
     share/doc/orvane/copyright share/doc/orvane/changelog.gz share/bash-completion/completions/orvane
-    share/doc/orvane/library.md share/doc/orvane/examples/cfg.txt share/doc/orvane/examples/library/compile.c
-    share/vim/vimfiles/compiler/orvane.vim)
+    share/doc/orvane/programmer-files.md share/doc/orvane/examples/cfg.txt share/vim/vimfiles/compiler/orvane.vim share/vim/vimfiles/ftdetect/orvane.vim
+    share/vim/vimfiles/syntax/orvane.vim share/vim/vimfiles/ftplugin/orvane.vim
+    share/vim/vimfiles/ale_linters/orvane/orvane.vim share/emacs/site-lisp/orvane.el
+    share/emacs/site-lisp/flycheck-orvane.el share/orvane/github/orvane-matcher.json share/orvane/vscode/tasks.json)
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
-library=("$libdir/liborvane.so.0" share/doc/liborvane0/copyright share/doc/liborvane0/changelog.gz)
+library=("$libdir/liborvane.so.$soversion" share/doc/liborvane$soversion/copyright
+    share/doc/liborvane$soversion/changelog.gz)
+pages=()
+for page in man/*.3; do pages+=("share/man/man3/$(basename "$page").gz"); done
+examples=()
+for example in examples/library/*; do examples+=("share/doc/liborvane-dev/examples/$(basename "$example")"); done
 development=(include/orvane.h "$libdir/liborvane.so" "$libdir/liborvane.a" "$libdir/pkgconfig/orvane.pc"
     "$libdir/cmake/orvane/orvane-config.cmake" "$libdir/cmake/orvane/orvane-config-version.cmake"
     "$libdir/cmake/orvane/orvane-targets.cmake" "$libdir/cmake/orvane/orvane-cli-targets.cmake"
-    "$libdir/cmake/orvane/OrvaneAddImage.cmake" share/doc/liborvane-dev/copyright
-    share/doc/liborvane-dev/changelog.gz)
+    "$libdir/cmake/orvane/OrvaneAddImage.cmake" share/cmake/orvane/orvane-config.cmake
+    share/cmake/orvane/orvane-config-version.cmake share/doc/liborvane-dev/copyright
+    share/doc/liborvane-dev/changelog.gz share/doc/liborvane-dev/library.md "${pages[@]}" "${examples[@]}")
 
-# The shared library exports orvane_* alone, under the version node ORVANE_0.
+# The shared library exports orvane_* alone, under the version node ORVANE_1.
 check_exports() {
     local symbols
     symbols=$(nm -D --defined-only "$1" | awk '{ print $3 }' | sort)
-    if grep -vE '^(orvane_[a-z_]+@@ORVANE_0|ORVANE_0)$' <<<"$symbols"; then
+    if grep -vE "^(orvane_[a-z_]+@@ORVANE_$soversion|ORVANE_$soversion)\$" <<<"$symbols"; then
         fail "$1 exports more than orvane_* (see above)"
     fi
-    echo "   $(basename "$1") exports: $(grep -v '^ORVANE_0$' <<<"$symbols" | tr '\n' ' ')"
+    echo "   $(basename "$1") exports: $(grep -v "^ORVANE_$soversion\$" <<<"$symbols" | tr '\n' ' ')"
 }
 
 echo "-- cmake --install --strip into a scratch prefix"
@@ -73,10 +87,10 @@ for f in "${installed[@]}" "${library[@]}" "${development[@]}"; do
     [[ -f "$prefix/$f" ]] || fail "cmake --install did not install $f"
 done
 check_stripped "$prefix/bin/orvane"
-check_stripped "$prefix/$libdir/liborvane.so.0"
-check_exports "$prefix/$libdir/liborvane.so.0"
+check_stripped "$prefix/$libdir/liborvane.so.$soversion"
+check_exports "$prefix/$libdir/liborvane.so.$soversion"
 # The installed documents link to files of the installed tree.
-for document in "$prefix"/share/doc/orvane/*.md; do
+for document in "$prefix"/share/doc/orvane/*.md "$prefix"/share/doc/liborvane-dev/*.md; do
     for link in $(grep -oE '\]\([^)#:]+\)' "$document" | sed 's/^](\(.*\))$/\1/'); do
         [[ -e "$(dirname "$document")/$link" ]] || fail "the installed $(basename "$document") links to $link, which is not there"
     done
@@ -87,7 +101,7 @@ bash "$root/tests/consumers/run.sh" "$prefix" "$work/consumers" || fail "a consu
 status=0
 "$prefix/bin/orvane" >"$work/usage.txt" || status=$?
 ((status == 255)) || fail "orvane without arguments gave status $status, 255 expected"
-grep -qF "Orvane Version: [$version]" "$work/usage.txt" || fail "the banner does not print version $version"
+grep -qF "Orvane Version: [$banner_version]" "$work/usage.txt" || fail "the banner does not print version $banner_version"
 
 echo "-- man -l renders the installed page"
 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/orvane.1.gz" >"$work/man.txt" 2>"$work/man.err" ||
@@ -99,8 +113,18 @@ fi
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS "CONFIG TEXT" "IMAGE LAYOUT" "EXIT STATUS" FILES EXAMPLES MESSAGES; do
     grep -q "^$section" "$work/man.txt" || fail "the rendered page has no $section section"
 done
-grep -qF "orvane $version" "$work/man.txt" || fail "the rendered page does not name version $version"
+grep -qF "orvane $banner_version" "$work/man.txt" || fail "the rendered page does not name version $banner_version"
+grep -q 'liborvane(3)' "$work/man.txt" || fail "the rendered page's SEE ALSO does not name liborvane(3)"
 echo "   $(wc -l <"$work/man.txt") lines"
+echo "-- man 3: each of liborvane's pages renders"
+for page in "$prefix"/share/man/man3/*.3.gz; do
+    MANWIDTH=80 man --warnings -l "$page" >"$work/man3.txt" 2>"$work/man.err" || fail "man -l $page failed: $(cat "$work/man.err")"
+    [[ ! -s "$work/man.err" ]] || { cat "$work/man.err" >&2; fail "man -l warns about $(basename "$page")"; }
+done
+# As a user asks for it, by name in section 3, from the installed tree.
+MANPATH=$prefix/share/man man 3 orvane_compile >"$work/man3.txt" 2>&1 || fail "man 3 orvane_compile: $(cat "$work/man3.txt")"
+grep -q 'orvane_compile - compile config text' "$work/man3.txt" || fail "man 3 orvane_compile shows another page"
+echo "   $(ls "$prefix"/share/man/man3 | wc -l) pages"
 
 echo "-- cpack: .debs and .tar.gz"
 rm -rf "$build/packages"
@@ -110,7 +134,7 @@ rm -rf "$build/packages"
     { cat "$work/cpack.log"; fail "cpack failed"; }
 arch=$(dpkg --print-architecture)
 deb=$build/packages/orvane_${version}_$arch.deb
-libdeb=$build/packages/liborvane0_${version}_$arch.deb
+libdeb=$build/packages/liborvane${soversion}_${version}_$arch.deb
 devdeb=$build/packages/liborvane-dev_${version}_$arch.deb
 tgz=$build/packages/orvane-$version-Linux.tar.gz
 for f in "$deb" "$libdeb" "$devdeb" "$tgz"; do
@@ -132,21 +156,27 @@ deb_has() {  # deb files...
         grep -qxF "./usr/$f" "$work/list" || fail "$(basename "$package") lacks /usr/$f"
     done
 }
-deb_has "$libdeb" "${library[@]}" "$libdir/liborvane.so.0.0.0"
+deb_has "$libdeb" "${library[@]}" "$libdir/liborvane.so.$version"
 deb_has "$devdeb" "${development[@]}"
 dpkg-deb -c "$libdeb" | awk '{ print $6 }' >"$work/list"
-! grep -qE 'liborvane\.(so|a)$' "$work/list" || fail "liborvane0 holds the .so link or the .a"
-[[ "$(dpkg-deb -f "$devdeb" Depends)" == *"liborvane0 (= $version)"* ]] ||
-    fail "liborvane-dev does not depend on liborvane0 (= $version)"
+! grep -qE 'liborvane\.(so|a)$' "$work/list" || fail "liborvane$soversion holds the .so link or the .a"
+[[ "$(dpkg-deb -f "$devdeb" Depends)" == *"liborvane$soversion (= $version)"* ]] ||
+    fail "liborvane-dev does not depend on liborvane$soversion (= $version)"
+# The guide is the library's: in liborvane-dev beside the header it links to, not in orvane.
+! grep -q 'library' "$work/deb.list" || fail "the orvane .deb carries the library's guide or examples"
+# orvane.pc as Debian's own read: plain /usr paths, which pkg-config knows as the system's.
+dpkg-deb --fsys-tarfile "$devdeb" | tar xO "./usr/$libdir/pkgconfig/orvane.pc" >"$work/deb.pc"
+grep -qx 'prefix=/usr' "$work/deb.pc" || fail "liborvane-dev's orvane.pc: $(cat "$work/deb.pc")"
+! grep -q 'pcfiledir' "$work/deb.pc" || fail "liborvane-dev's orvane.pc finds its prefix from where it lies"
 dpkg-deb --ctrl-tarfile "$libdeb" | tar t >"$work/control.list"
 for f in shlibs symbols triggers; do
-    grep -qxF "./$f" "$work/control.list" || fail "liborvane0 has no $f control file"
+    grep -qxF "./$f" "$work/control.list" || fail "liborvane$soversion has no $f control file"
 done
-! grep -qE '^\./(postinst|postrm)$' "$work/control.list" || fail "liborvane0 has maintainer scripts (the trigger runs ldconfig)"
-[[ "$(dpkg-deb --ctrl-tarfile "$libdeb" | tar xO ./shlibs)" == "liborvane 0 liborvane0 (>= $version)" ]] ||
-    fail "liborvane0's shlibs: $(dpkg-deb --ctrl-tarfile "$libdeb" | tar xO ./shlibs)"
+! grep -qE '^\./(postinst|postrm)$' "$work/control.list" || fail "liborvane$soversion has maintainer scripts (the trigger runs ldconfig)"
+[[ "$(dpkg-deb --ctrl-tarfile "$libdeb" | tar xO ./shlibs)" == "liborvane $soversion liborvane$soversion (>= $version)" ]] ||
+    fail "liborvane$soversion's shlibs: $(dpkg-deb --ctrl-tarfile "$libdeb" | tar xO ./shlibs)"
 grep -qxF 'activate-noawait ldconfig' <(dpkg-deb --ctrl-tarfile "$libdeb" | tar xO ./triggers) ||
-    fail "liborvane0 does not activate the ldconfig trigger"
+    fail "liborvane$soversion does not activate the ldconfig trigger"
 
 tar tzf "$tgz" >"$work/tgz.list"
 for f in "${installed[@]}" "${library[@]}" "${development[@]}"; do
@@ -186,7 +216,10 @@ bash "$root/tests/editors/quickfix_test.sh" "$work/deb/usr/bin" "$work/deb/usr/s
 echo "-- the library's consumers against the unpacked .debs"
 mkdir -p "$work/debs"
 for package in "$deb" "$libdeb" "$devdeb"; do dpkg-deb -x "$package" "$work/debs"; done
-check_stripped "$work/debs/usr/$libdir/liborvane.so.0"
-check_exports "$work/debs/usr/$libdir/liborvane.so.0"
+check_stripped "$work/debs/usr/$libdir/liborvane.so.$soversion"
+check_exports "$work/debs/usr/$libdir/liborvane.so.$soversion"
 bash "$root/tests/consumers/run.sh" "$work/debs/usr" "$work/consumers-deb" || fail "a consumer of the unpacked .debs failed"
+echo "-- the guide's examples, as liborvane-dev installs them, against the unpacked .debs"
+bash "$root/tests/docs/library_examples.sh" "$root" "$work/debs/usr" "$work/examples-deb" ||
+    fail "an example of the library's guide failed against the unpacked .debs"
 echo "   $(basename "$deb"): $(wc -l <"$work/deb.list") entries; $(basename "$tgz"): $(wc -l <"$work/tgz.list") entries"

@@ -1,6 +1,6 @@
-/* Compiles a config text into an autoload image with liborvane, as
- * `orvane -if TEXT -ob IMAGE` does, and shows each diagnostic as
- * "TEXT:LINE:COLUMN: error: ...".
+/* Compiles a config text into the board's autoload image with liborvane, as
+ * `orvane -if TEXT -ob IMAGE -off 2 -fdb 0x00` does, and shows each
+ * diagnostic as "TEXT:LINE:COLUMN: error: ...".
  *   cc compile.c $(pkg-config --cflags --libs orvane) -o compile
  *   ./compile cfg.txt autoload.bin */
 #include <orvane.h>
@@ -14,7 +14,7 @@ static void show(void *context, const orvane_diagnostic *d) {
 }
 
 int main(int argc, char **argv) {
-    static unsigned char text[20481]; /* one byte more than the limit, to see a text too large */
+    static unsigned char text[ORVANE_MAX_INPUT_SIZE + 1]; /* a byte more, to see a text too large */
     orvane_settings settings;
     orvane_bytes image = {NULL, 0};
     orvane_status status;
@@ -29,10 +29,13 @@ int main(int argc, char **argv) {
     size = fread(text, 1, sizeof text, in);
     fclose(in);
 
-    orvane_settings_init(&settings); /* -chd 0xA5A5A5A5, no shift bytes, fill 0xFF */
+    orvane_settings_init(&settings); /* the defaults first, then the board's settings */
+    settings.header_id = 0xA5A5A5A5;
+    settings.shift_count = 2;
+    settings.fill = 0x00;
     status = orvane_compile(&settings, text, size, &image, show, argv[1]);
     if (status != ORVANE_OK) {
-        fprintf(stderr, "%s: not compiled (status %d)\n", argv[1], (int)status);
+        fprintf(stderr, "%s: not compiled: %s\n", argv[1], orvane_status_string(status));
         return 1;
     }
     out = fopen(argv[2], "wb");

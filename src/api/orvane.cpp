@@ -9,6 +9,7 @@
 #include <cstring>
 #include <span>
 
+#include "api/arguments.h"
 #include "api/diagnostics_adapter.h"
 #include "base/limits.h"
 #include "base/translation.h"
@@ -19,9 +20,17 @@
 
 namespace {
 
+using orvane::api::CallSettings;
 using orvane::api::Reporter;
 
 constexpr orvane_bytes kNoBytes{nullptr, 0};
+
+// orvane.h names the core's own numbers.
+static_assert(ORVANE_VERSION_NUMBER == orvane::kLibraryVersionNumber, "orvane.h's version is not project()'s");
+static_assert(ORVANE_MAX_INPUT_SIZE == orvane::kLoadLimit);
+static_assert(ORVANE_MAX_SHIFT_COUNT == orvane::kMaxShiftBytes);
+static_assert(ORVANE_MAX_ENTRIES ==
+              (orvane::kLoadLimit - orvane::kHeaderSize - orvane::kWordSize) / orvane::kEntrySize);
 
 // Hands `size` bytes to the caller in memory that orvane_bytes_free releases.
 orvane_status give(const std::uint8_t* data, std::size_t size, orvane_bytes* out) {
@@ -33,36 +42,36 @@ orvane_status give(const std::uint8_t* data, std::size_t size, orvane_bytes* out
     return ORVANE_OK;
 }
 
-// The checks every call makes first; the output is empty from here on.
-orvane_status check(const orvane_settings* s, const void* input, std::size_t size, orvane_bytes* out) {
-    if (out != nullptr) *out = kNoBytes;
-    if (s == nullptr || out == nullptr || (input == nullptr && size != 0)) return ORVANE_BAD_ARGUMENT;
-    return ORVANE_OK;
-}
-
 // The stage's verdict and bytes as the caller gets them.
 orvane_status hand_over(const orvane::Translation& made, orvane_bytes* out) {
     if (made.verdict != orvane::Verdict::accepted) return ORVANE_REFUSED;
-    return give(made.bytes.data(), made.bytes.size(), out);
+    const std::span<const std::uint8_t> bytes = made.bytes.view();
+    return give(bytes.data(), bytes.size(), out);
 }
 
 std::span<const std::uint8_t> bytes_of(const void* data, std::size_t size) {
     return {static_cast<const std::uint8_t*>(data), size};
 }
 
-orvane_status compile(const orvane_settings& s, const void* text, std::size_t size, orvane_bytes* image,
+orvane_status compile(const CallSettings& s, const void* text, std::size_t size, orvane_bytes* image,
                       const Reporter& reporter) {
-    if (s.shift_count > orvane::kMaxShiftBytes) return ORVANE_BAD_ARGUMENT;
-    if (size > orvane::kLoadLimit) return ORVANE_TOO_LARGE;
+    if (const orvane_status checked = orvane::api::check_shift_count(s.shift_count, reporter); checked != ORVANE_OK) {
+        return checked;
+    }
+    if (const orvane_status checked = orvane::api::check_input_size(size, reporter); checked != ORVANE_OK) {
+        return checked;
+    }
     const orvane::Translation compiled =
         orvane::compile({s.header_id, s.shift_count, s.fill}, bytes_of(text, size), reporter.on());
     orvane::api::report(compiled.messages, size, reporter);
     return hand_over(compiled, image);
 }
 
-orvane_status dump(const orvane_settings& s, const void* image, std::size_t size, orvane_bytes* text,
+orvane_status dump(const CallSettings& s, const void* image, std::size_t size, orvane_bytes* text,
                    const Reporter& reporter) {
-    if (size > orvane::kLoadLimit) return ORVANE_TOO_LARGE;
+    if (const orvane_status checked = orvane::api::check_input_size(size, reporter); checked != ORVANE_OK) {
+        return checked;
+    }
     const orvane::Translation dumped = orvane::dump({s.header_id, s.shift_count}, bytes_of(image, size), reporter.on());
     orvane::api::report(dumped.messages, size, reporter);
     return hand_over(dumped, text);
@@ -72,9 +81,15 @@ orvane_status dump(const orvane_settings& s, const void* image, std::size_t size
 
 extern "C" {
 
-void orvane_settings_init(orvane_settings* s) {
-    if (s == nullptr) return;
-    *s = {orvane::kDefaultHeaderId, 0, 0xFF};
+void orvane_settings_init_size(orvane_settings* s, size_t size) {
+    if (s == nullptr || size < sizeof s->size) return;
+    // Fields a later header adds past ours are 0, which keeps what 1.0 does.
+    std::memset(static_cast<void*>(s), 0, size);
+    s->size = size;
+    if (size < orvane::api::kFirstSettingsSize) return;  // refused by every call, which says why
+    s->header_id = orvane::kDefaultHeaderId;
+    s->shift_count = 0;
+    s->fill = 0xFF;
 }
 
 void orvane_bytes_free(orvane_bytes* b) {
@@ -85,10 +100,13 @@ void orvane_bytes_free(orvane_bytes* b) {
 
 orvane_status orvane_compile(const orvane_settings* s, const void* text, size_t size, orvane_bytes* image,
                              orvane_diagnostic_fn fn, void* context) {
-    const orvane_status checked = check(s, text, size, image);
-    if (checked != ORVANE_OK) return checked;
+    const Reporter reporter{fn, context};
+    CallSettings settings{};
+    const orvane_status taken =
+        orvane::api::take_arguments(s, text, size, image, {"text", "image"}, reporter, settings);
+    if (taken != ORVANE_OK) return taken;
     try {
-        return compile(*s, text, size, image, {fn, context});
+        return compile(settings, text, size, image, reporter);
     } catch (...) {
         // Nothing in the core throws but the allocator.
         return ORVANE_NO_MEMORY;
@@ -97,15 +115,31 @@ orvane_status orvane_compile(const orvane_settings* s, const void* text, size_t 
 
 orvane_status orvane_dump(const orvane_settings* s, const void* image, size_t size, orvane_bytes* text,
                           orvane_diagnostic_fn fn, void* context) {
-    const orvane_status checked = check(s, image, size, text);
-    if (checked != ORVANE_OK) return checked;
+    const Reporter reporter{fn, context};
+    CallSettings settings{};
+    const orvane_status taken =
+        orvane::api::take_arguments(s, image, size, text, {"image", "text"}, reporter, settings);
+    if (taken != ORVANE_OK) return taken;
     try {
-        return dump(*s, image, size, text, {fn, context});
+        return dump(settings, image, size, text, reporter);
     } catch (...) {
         return ORVANE_NO_MEMORY;
     }
 }
 
+const char* orvane_status_string(orvane_status status) {
+    switch (status) {
+        case ORVANE_OK: return "the output holds the bytes";
+        case ORVANE_REFUSED: return "the input was refused";
+        case ORVANE_TOO_LARGE: return "the input is over ORVANE_MAX_INPUT_SIZE bytes";
+        case ORVANE_BAD_ARGUMENT: return "an argument is NULL or out of range";
+        case ORVANE_NO_MEMORY: return "an allocation failed";
+    }
+    return "no status of liborvane";
+}
+
 const char* orvane_version(void) { return orvane::kVersionText; }
+
+uint32_t orvane_version_number(void) { return ORVANE_VERSION_NUMBER; }
 
 }  // extern "C"

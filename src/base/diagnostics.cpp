@@ -222,12 +222,17 @@ std::int64_t Diagnostics::comment_before(std::int64_t position) const {
     return hash;
 }
 
+bool Diagnostics::traced() const {
+    return std::ranges::any_of(out_, [](const Message& message) { return message.trace >= 0; });
+}
+
 // The text is formatted as printf would print it, NUL bytes of a %c included.
 Message& Diagnostics::add(Subject subject, Severity severity, const char* format, std::va_list args) {
     Message& message = out_.emplace_back();
     message.subject = subject;
     message.severity = severity;
     message.trace = trace_;
+    message.cause = cause_;
     char small[256];
     std::va_list again;
     va_copy(again, args);

@@ -70,10 +70,21 @@ int cells_of(std::uint32_t code);
 // file, or the command line.
 enum class Subject : std::uint8_t { console, place, input, file, command_line };
 
+// Why an explanation was made, as tools that group findings name it: an id
+// that stays the same from version to version (a string literal, or null for
+// none) and a sentence about what it finds. A note of a cause that stands
+// alone is a finding of its own, not a word on the error or warning before it.
+struct Cause {
+    const char* id = nullptr;
+    const char* description = nullptr;
+    bool stands_alone = false;
+};
+
 struct Message {
     Subject subject = Subject::console;
     Severity severity = Severity::error;
     int trace = -1;            // the check whose failure this reports, or -1
+    Cause cause;               // within that check, or on its own
     std::uint32_t line = 0;    // Subject::place: from 1; 0 otherwise
     std::uint32_t column = 0;  // Subject::place: from 1, in bytes; 0 otherwise
     // A text: the byte of the file as given, before CR LF collapses to LF. An
@@ -113,12 +124,28 @@ public:
     // copied: the caller keeps them as long as this collects.
     void set_source(std::span<const std::uint8_t> text, OffsetMap offsets = {});
     std::uint32_t source_length() const { return static_cast<std::uint32_t>(source_.size()); }
+    const std::uint8_t* source() const { return source_.data(); }
     // The position of a '#' on the line of `position` and before it, or -1.
     std::int64_t comment_before(std::int64_t position) const;
     Place place(std::int64_t position) const { return place_of(source_.data(), source_length(), position); }
 
     // Records made from here on report the failure of check `number` (-1: none).
     void set_trace(int number) { trace_ = number; }
+    // Whether a record reports the failure of a check.
+    bool traced() const;
+
+    // Records made while one lives carry its cause; the cause before it comes back after.
+    class CauseScope {
+    public:
+        CauseScope(Diagnostics& log, Cause cause) : log_(log), before_(log.cause_) { log.cause_ = cause; }
+        ~CauseScope() { log_.cause_ = before_; }
+        CauseScope(const CauseScope&) = delete;
+        CauseScope& operator=(const CauseScope&) = delete;
+
+    private:
+        Diagnostics& log_;
+        Cause before_;
+    };
 
     // About a position of the input. A position inside a UTF-8 character
     // means its first byte; one past the end of a text that ends in a line
@@ -138,6 +165,7 @@ private:
     Messages& out_;
     bool explain_;
     int trace_ = -1;
+    Cause cause_;
     std::span<const std::uint8_t> source_;
     OffsetMap offsets_;
 };

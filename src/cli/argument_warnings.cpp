@@ -37,7 +37,7 @@ bool close_to(std::string_view word, std::string_view option) {
 
 // Besides the option words, a mistyped word may have meant one of the two
 // that the channel takes out.
-constexpr const char* kChannelWords[] = {kExplainWord, kCheckWord};
+constexpr const char* kChannelWords[] = {kExplainWord, kCheckWord, kSarifWord};
 
 // The words close to `word`, as "'-ob' or '-of'" without the outer quotes; empty when none is.
 std::string meant_words(const char* word) {
@@ -56,6 +56,8 @@ std::string meant_words(const char* word) {
 
 void warn_unknown_words(Arguments args, Diagnostics& explain) {
     if (!explain.on()) return;
+    const Diagnostics::CauseScope scope(explain,
+                                        {"unknown-option", "an argument that looks like an option word and is none"});
     for (int k = 1; k < args.argc; ++k) {
         const char* word = args.argv[k];
         if (word[0] != '-' || word[1] == '\0' || is_option_word(word)) continue;
@@ -72,6 +74,7 @@ void warn_unknown_words(Arguments args, Diagnostics& explain) {
 
 void warn_output_is_input(const char* input, const char* output, Direction direction, Diagnostics& explain) {
     if (!explain.on() || !same_file(input, output)) return;
+    const Diagnostics::CauseScope scope(explain, {"output-is-input", "an output that names the input file"});
     if (direction == Direction::text_to_image) {
         explain.about(Severity::warning, output,
                       "the output is the input file itself: when the text is accepted, the image replaces it");

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "cli/printer.h"
+#include "cli/settings.h"
 #include "config/compile.h"
 #include "image/dump.h"
 #include "io/file.h"
@@ -22,16 +23,25 @@ enum class FileStep : std::uint8_t { open, read, write };
 // The host's reason why `step` failed on the file `name`, when explaining.
 void explain_file_failure(Printer& printer, const char* name, FileStep step, FileReason reason);
 
+// How the output holds the image: as it is, or as a programmer file.
+struct OutputFile {
+    ImageFile file = ImageFile::binary;
+    std::uint32_t base = 0;  // a programmer file: the address of the image's first byte
+    std::uint32_t record_length = kDefaultRecordLength;
+};
+
 struct CompileRequest {
     ImageSettings settings;
     std::span<const std::uint8_t> text;  // the file's bytes as stored
     const char* output_filename;
     bool check_only;  // write no file at all
+    OutputFile output;
 };
 
-// Config text to image: "tmp.1st" on every run that gets this far, the output
-// only for an accepted text; neither of them for a check, which is otherwise
-// the same run. Gives the exit status.
+// Config text to image: "tmp.1st" (the image itself) on every run that gets
+// this far, the output only for an accepted text whose image its file can
+// hold; neither of them for a check, which is otherwise the same run. Gives
+// the exit status.
 int run_compile(const CompileRequest& request, std::FILE* console, Printer& printer);
 
 struct DumpRequest {

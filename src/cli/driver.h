@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "cli/settings.h"
 #include "io/load.h"
@@ -15,6 +16,9 @@ struct RunState {
     // The input as stored; not cleared first, only what loading reads is looked at.
     std::array<std::uint8_t, kLoadLimit> buffer;
     Loaded loaded;
+    std::vector<std::uint8_t> records_file;    // a programmer file as stored
+    std::vector<std::uint8_t> decoded;         // and the image it holds
+    std::vector<std::uint8_t> records_source;  // a refused one's characters, which its places count in
 };
 
 // Runs the command line `argv` (argv[argc] is null) with `state` freshly made,

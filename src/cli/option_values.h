@@ -21,6 +21,13 @@ inline constexpr NumberOption kOffsetOption = {"-off", "The offset value isn't a
 inline constexpr NumberOption kHeaderOption = {"-chd", "The header ID isn't a Hex(%s).\n",
                                                "The header ID isn't a Dec(%s).\n"};
 inline constexpr NumberOption kFillOption = {"-fdb", "The value isn't a Hex(%s).\n", "The value isn't a Dec(%s).\n"};
+inline constexpr NumberOption kBaseOption = {"-base", "The base address isn't a Hex(%s).\n",
+                                             "The base address isn't a Dec(%s).\n"};
+inline constexpr NumberOption kRecordLengthOption = {"-rlen", "The record length isn't a Hex(%s).\n",
+                                                     "The record length isn't a Dec(%s).\n"};
+
+// The range of "-rlen", with the most the records take.
+inline constexpr const char* kRecordLengthRange = "The record length must be 1 ~ %d.\n";
 
 struct Arguments {
     int argc;

@@ -28,9 +28,23 @@ void Printer::print(const Messages& messages) {
     for (const Message& message : messages) print(message);
 }
 
+void Printer::set_source(std::span<const std::uint8_t> text) {
+    if (kept_ == nullptr) {
+        source_ = text;
+        return;
+    }
+    kept_source_.assign(text.begin(), text.end());
+    source_ = kept_source_;
+}
+
 void Printer::print(const Message& message) {
     if (message.subject == Subject::console) {
         std::fwrite(message.text.data(), 1, message.text.size(), console_);
+        return;
+    }
+    if (kept_ != nullptr) {
+        Message& kept = kept_->emplace_back(message);
+        if (message.subject == Subject::place || message.subject == Subject::input) kept.file = name_;
         return;
     }
     if (errors_ == nullptr) return;
@@ -48,12 +62,20 @@ void Printer::print(const Message& message) {
     }
     std::fwrite(message.text.data(), 1, message.text.size(), errors_);
     std::fputc('\n', errors_);
-    if (message.subject == Subject::place) source_line(message.line, message.column);
+    // A note at the place just shown needs no second copy of its line.
+    const bool shown =
+        message.severity == Severity::note && message.line == shown_line_ && message.column == shown_column_;
+    if (message.subject == Subject::place && !shown) {
+        source_line(message.line, message.column);
+        shown_line_ = message.line;
+        shown_column_ = message.column;
+    }
     std::fflush(errors_);
 }
 
 // The line of the place with a space in front, then the caret under the first
-// cell of its character, drawn as terminals and editors draw the line: a tab
+// cell of its character (a combining mark: of the one it sits on), drawn as
+// terminals and editors draw the line: a tab
 // to the next multiple of 8, an East Asian wide character in two cells, a
 // combining mark in none. Any other control byte and any byte that is no part
 // of a UTF-8 character shows as '?', so the terminal gets no raw control byte
@@ -77,6 +99,7 @@ void Printer::source_line(std::uint32_t line, std::uint32_t column) {
     std::int64_t cell = 0;       // from the start of the line
     std::int64_t from_cell = 0;  // where the shown part begins
     std::int64_t caret = -1;
+    std::int64_t last_cell = 0;  // where the character before this one begins
     bool shown = false;
     for (std::int64_t k = start; k < end && k < to;) {
         if (!shown && k >= from) {
@@ -89,7 +112,9 @@ void Printer::source_line(std::uint32_t line, std::uint32_t column) {
         }
         const std::uint8_t byte = source_[k];
         const Character c = character_at(source_.data() + k, end - k);
-        if (caret < 0 && k + c.length > at) caret = cell;
+        // A mark of no width sits on the character before it: the caret goes under that one.
+        if (caret < 0 && k + c.length > at) caret = c.utf8 && cells_of(c.code) == 0 && k > start ? last_cell : cell;
+        last_cell = cell;
         std::int64_t width = 1;
         if (byte == '\t') {
             width = 8 - cell % 8;

@@ -13,7 +13,15 @@ namespace {
 
 bool is_explain_word(const char* text) { return text != nullptr && std::strcmp(text, kExplainWord) == 0; }
 bool is_check_word(const char* text) { return text != nullptr && std::strcmp(text, kCheckWord) == 0; }
-bool is_channel_word(const char* text) { return is_explain_word(text) || is_check_word(text); }
+bool is_sarif_word(const char* text) { return text != nullptr && std::strcmp(text, kSarifWord) == 0; }
+bool is_channel_word(const char* text) { return is_explain_word(text) || is_check_word(text) || is_sarif_word(text); }
+
+bool any_argument(int argc, const char* const* argv, bool (*is_word)(const char*)) {
+    for (int k = 1; k < argc; ++k) {
+        if (is_word(argv[k])) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -26,19 +34,13 @@ bool is_terminal(std::FILE* stream) {
 #endif
 }
 
-bool check_wanted(int argc, const char* const* argv) {
-    for (int k = 1; k < argc; ++k) {
-        if (is_check_word(argv[k])) return true;
-    }
-    return false;
-}
+bool check_wanted(int argc, const char* const* argv) { return any_argument(argc, argv, is_check_word); }
 
-bool explanations_wanted(int argc, const char* const* argv, std::FILE* errors) {
-    if (errors == nullptr) return false;
-    for (int k = 1; k < argc; ++k) {
-        if (is_explain_word(argv[k])) return true;
-    }
-    return is_terminal(errors);
+ExplainForm explain_form(int argc, const char* const* argv, std::FILE* errors) {
+    if (errors == nullptr) return ExplainForm::none;
+    if (any_argument(argc, argv, is_sarif_word)) return ExplainForm::sarif;
+    if (any_argument(argc, argv, is_explain_word) || is_terminal(errors)) return ExplainForm::text;
+    return ExplainForm::none;
 }
 
 Arguments without_channel_words(int argc, const char* const* argv, std::vector<const char*>& storage) {

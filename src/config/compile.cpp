@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "base/limits.h"
 #include "base/numbers.h"
@@ -10,6 +11,7 @@
 #include "config/bulk_lines.h"
 #include "config/comments.h"
 #include "config/explain.h"
+#include "config/repeats.h"
 #include "image/layout.h"
 
 namespace orvane {
@@ -32,15 +34,21 @@ public:
     // none), and where its value stands.
     std::int64_t end_word_entry() const { return end_word_entry_; }
     std::int32_t end_word_at() const { return end_word_at_; }
+    // With explanations on: where each entry's field 0 stands.
+    const std::vector<std::int32_t>& field0_at() const { return field0_at_; }
 
     void entry_start(std::int32_t position) override {
         token_len_ = 0;
         token_at_ = -1;
         field_index_ = 0;
         entry_position_ = position;
+        in_brackets_ = false;
     }
 
-    void bracket_open() override { token_len_ = 0; }
+    void bracket_open() override {
+        token_len_ = 0;
+        in_brackets_ = true;
+    }
 
     void token_char(std::int32_t position, std::uint8_t c) override {
         if (token_len_ == 0) token_at_ = position;
@@ -79,11 +87,13 @@ public:
 private:
     // Writes the value of the token that ended; gives true to stop the scan.
     bool take_value(std::uint32_t value) {
+        if (log_.on() && field_index_ == 0) field0_at_.push_back(token_at_ >= 0 ? token_at_ : entry_position_);
         if (log_.on() && value == kEndMarker && end_word_entry_ < 0) {
             end_word_entry_ = static_cast<std::int64_t>(words_used() / kEntrySize);
             end_word_at_ = token_at_ >= 0 ? token_at_ : entry_position_;
         }
         words_.put(value);
+        in_brackets_ = false;
         if (field_index_ < 2) {
             ++field_index_;
             token_len_ = 0;
@@ -97,7 +107,8 @@ private:
 
     bool refuse(const char* message, bool hex) {
         log_.console(message, str_buf_.data());
-        explain_value_refused(log_, text_, token_at_, str_buf_.data(), hex);
+        // A value after field 0 that no '[' began ends at a ',': another value follows.
+        explain_value_refused(log_, text_, token_at_, str_buf_.data(), hex, field_index_ > 0 && !in_brackets_);
         refused_ = true;
         return true;
     }
@@ -110,10 +121,12 @@ private:
     std::array<char, kLoadLimit + 1> str_buf_;  // read only up to the NUL that value_end puts
     std::uint32_t token_len_ = 0;
     int field_index_ = 0;
+    bool in_brackets_ = false;  // a '[' began the value being collected
     std::int32_t entry_position_ = 0;
     bool refused_ = false;
     std::int64_t end_word_entry_ = -1;
     std::int32_t end_word_at_ = 0;
+    std::vector<std::int32_t> field0_at_;
 };
 
 // In an accepted text every "{" before the first NUL (where the scan stops)
@@ -170,13 +183,18 @@ Translation compile(const ImageSettings& settings, std::span<const std::uint8_t>
     // Explanations name each entry's places, which the bulk path does not know.
     const BulkPath bulk = log.on() ? BulkPath{} : BulkPath{&runs, &words};
     const ScanResult scan = scan_config({chars.get(), size}, compiler, log, bulk);
+    const std::uint8_t* const values = image + settings.offset_u32 + kHeaderSize;
+    const std::size_t values_size = compiler.words_used();
     // The end marker also closes a refused text's image: "tmp.1st" holds it.
     words.put(kEndMarker);
     result.bytes.set_size(static_cast<std::size_t>(words.next - image));
     result.verdict = scan.syntax_ok && !compiler.refused() ? Verdict::accepted : Verdict::refused;
-    if (result.verdict == Verdict::accepted && log.on() && compiler.end_word_entry() >= 0) {
-        warn_end_word_inside(log, compiler.end_word_at(), static_cast<std::size_t>(compiler.end_word_entry()),
-                             words.next - kWordSize - compiler.words_used(), compiler.words_used());
+    if (result.verdict == Verdict::accepted && log.on()) {
+        warn_repeated_registers(log, values, compiler.field0_at());
+        if (compiler.end_word_entry() >= 0) {
+            warn_end_word_inside(log, compiler.end_word_at(), static_cast<std::size_t>(compiler.end_word_entry()),
+                                 values, values_size);
+        }
     }
     if (result.verdict == Verdict::accepted && entry_places != nullptr) {
         find_entry_places(text, chars.get(), count, *entry_places);

@@ -13,8 +13,9 @@ TextEntries read_text_entries(const ImageSettings& settings, std::span<const std
     result.messages = std::move(compiled.messages);
     if (result.verdict != Verdict::accepted) return result;
     // The words between the header ID and the end marker, two to an entry.
-    const std::uint8_t* words = compiled.bytes.data() + settings.offset_u32 + kHeaderSize;
-    const std::size_t count = (compiled.bytes.size() - settings.offset_u32 - kHeaderSize - kWordSize) / kEntrySize;
+    const std::span<const std::uint8_t> image = compiled.bytes.view();
+    const std::uint8_t* words = image.data() + settings.offset_u32 + kHeaderSize;
+    const std::size_t count = (image.size() - settings.offset_u32 - kHeaderSize - kWordSize) / kEntrySize;
     result.entries.resize(count);
     for (std::size_t k = 0; k < count; ++k) {
         result.entries[k] = {read_le32(words + kEntrySize * k), read_le32(words + kEntrySize * k + kWordSize)};

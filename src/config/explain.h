@@ -1,40 +1,19 @@
 #pragma once
 // The words for each check of the syntax check and for each refusal of the
-// compilation: what was found, what belongs there, and the usual fix. The tables
-// are also the source of the guide's trace table (the docs test compares them).
+// compilation. Each is explained by an error that gives the fix, short, at the
+// place a person edits, then a note with what was found and the rule, at the
+// character the check was made at. The tables are also the source of the
+// guide's trace table (the docs test compares them).
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "base/diagnostics.h"
+#include "config/finding.h"
 #include "config/scan.h"
 
 namespace orvane {
-
-// What a check found at its position, as far as the words tell causes apart.
-enum class Found : std::uint8_t {
-    end_of_text,
-    nul_byte,
-    line_break,  // matches the three below too
-    line_break_before_entry,
-    line_break_at_end,
-    line_break_before_separator,
-    tab,
-    lone_cr,
-    digit,
-    hex_letter,  // a to f, A to F
-    letter_x,    // x or X
-    open_brace,
-    close_brace,
-    open_bracket,
-    close_bracket,
-    comma,
-    semicolon,
-    byte_order_mark,  // U+FEFF
-    utf16,            // a UTF-16 byte order mark at the start, or a NUL byte of a UTF-16 text
-    other,            // any other byte, a space included
-};
 
 // Where an explanation points for a cause: where the person edits.
 enum class Aim : std::uint8_t {
@@ -45,6 +24,7 @@ enum class Aim : std::uint8_t {
     after_found,     // just after the character found, which a check looking back stopped at
     run_start,       // the first character of the value that the one found ends
     space_before,    // the first of the spaces right before the one found
+    shape_start,     // where the shape that the finding tells begins (a comment's '/')
 };
 
 struct CheckWords {
@@ -63,6 +43,8 @@ struct CauseWords {
     int check;
     Found found;
     Aim aim;  // where the explanation points
+    // The fix; for a value in another notation, the error puts "write
+    // <rewritten> for <value>: " before it.
     const char* fix;
 };
 
@@ -73,7 +55,9 @@ void explain_check(Diagnostics& explain, TextView text, int check, std::int32_t 
 
 // The explanations of the compilation's refusals and warnings. Positions are
 // those of the text; -1 where it is not known.
-void explain_value_refused(Diagnostics& explain, TextView text, std::int32_t position, const char* token, bool hex);
+// `extra`: the value is a second one that a ',' ends, so a third follows.
+void explain_value_refused(Diagnostics& explain, TextView text, std::int32_t position, const char* token, bool hex,
+                           bool extra);
 // `value`: where the third value begins.
 void explain_third_value(Diagnostics& explain, TextView text, std::int32_t entry, std::int32_t value);
 // `unbracketed_value`: where a value after the entry's ',' begins that stands

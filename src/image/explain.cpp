@@ -54,6 +54,8 @@ DumpShape shape_of_dump(ImageView image, std::uint32_t offset_u32) {
 
 void explain_header_mismatch(Diagnostics& explain, ImageView image, std::uint32_t header_ID) {
     if (!explain.on()) return;
+    const Diagnostics::CauseScope scope(explain,
+                                        {"header-mismatch", "an image that does not begin with the header ID"});
     if (image.size == 0) {
         explain.about_input(Severity::error, 0,
                             "the image is empty, so it holds no header ID 0x%08" PRIX32
@@ -84,6 +86,8 @@ void explain_header_mismatch(Diagnostics& explain, ImageView image, std::uint32_
 
 void warn_unchecked_header(Diagnostics& explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID) {
     if (!explain.on() || offset_u32 == 0) return;
+    const Diagnostics::CauseScope scope(
+        explain, {"unchecked-header", "a header ID after shift bytes that is not the one given"});
     const std::uint64_t header_at = offset_u32;
     if (header_at + kWordSize > image.size) {
         explain.about_input(Severity::warning, image.size,
@@ -125,6 +129,7 @@ void warn_bytes_after_end(Diagnostics& explain, ImageView image, std::uint32_t o
         (image.size - rest) % kWordSize == 0 &&
         std::all_of(image.bytes + rest, image.bytes + image.size, [](std::uint8_t b) { return b == 0xFF; });
     if (only_end_words) return;
+    const Diagnostics::CauseScope scope(explain, {"bytes-after-end", "bytes after the entry that ends the dump"});
     explain.about_input(Severity::warning, rest,
                         "the dump stops after the entry at offset %" PRIu64
                         ", which holds 0xFFFFFFFF, and writes the terminator line; the %" PRIu64
@@ -136,6 +141,7 @@ void explain_alignment(Diagnostics& explain, ImageView image, std::uint32_t offs
     if (!explain.on()) return;
     // A refused header is explained on its own; the dump then reads nothing.
     if (!header_accepted(image, offset_u32, header_ID)) return;
+    const Diagnostics::CauseScope scope(explain, {"unaligned-image", "an image whose size is not a multiple of 8"});
     const DumpShape dump = shape_of_dump(image, offset_u32);
     const std::uint64_t first = static_cast<std::uint64_t>(offset_u32) + kHeaderSize;
     const std::uint64_t entries = dump.lines - (dump.terminated ? 1 : 0);
@@ -167,8 +173,9 @@ void explain_alignment(Diagnostics& explain, ImageView image, std::uint32_t offs
                       entries, entries == 1 ? "y" : "ies", first, left, left == 1 ? "" : "s",
                       hex_bytes(image.bytes + read_to, left).text, marker ? ": the end marker" : "");
     }
-    explain.about_input(Severity::warning, read_to, "the image is %" PRIu64 " bytes long, not a multiple of 8; %s",
-                        image.size, what);
+    // A shift count past the image names its end.
+    explain.about_input(Severity::warning, std::min<std::uint64_t>(read_to, image.size),
+                        "the image is %" PRIu64 " bytes long, not a multiple of 8; %s", image.size, what);
 }
 
 }  // namespace orvane

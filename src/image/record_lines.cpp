@@ -26,8 +26,6 @@ bool RecordLines::next(RecordLine& line) {
 }
 
 RecordPlace RecordLines::end_place() const {
-    // Past a final line end, the place is on the line after it.
-    if (next_ != start_ && next_[-1] == '\n') return {static_cast<std::uint64_t>(next_ - start_), number_ + 1, 1};
     if (number_ == 0) return {0, 1, 1};
     return last_;
 }

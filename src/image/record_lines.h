@@ -31,7 +31,7 @@ public:
         : next_(file.data()), end_(file.data() + file.size()), start_(file.data()) {}
     // The next line, or false at the end of the file.
     bool next(RecordLine& line);
-    // Just past the last byte, for a fault about the file as a whole.
+    // Just past the last line's records, for a fault about the file as a whole.
     RecordPlace end_place() const;
 
 private:

@@ -45,12 +45,12 @@ check() {
     fi
 }
 
-options=(-if -ib -ob -of -chd -off -fdb -explain -check)
+options=(-if -ib -ob -of -chd -off -fdb -ih -is -oh -os -base -rlen -explain -explain=sarif -check)
 check "orvane " "${options[@]}"
 check "orvane -" "${options[@]}"
-check "orvane -o" -ob -of -off
+check "orvane -o" -ob -of -off -oh -os
 check "orvane -c" -chd -check
-check "orvane -if cfg.txt -e" -explain
+check "orvane -if cfg.txt -e" -explain -explain=sarif
 check "orvane -if cfg.txt -of" -of -off
 check "orvane -ib autoload.bin -" "${options[@]}"
 # File names after each option that takes one, directories too.
@@ -60,12 +60,15 @@ check "orvane -ib a" autoload.bin
 check "orvane -ib my" "my image.bin"
 check "orvane -if cfg.txt -ob " autoload.bin cfg.txt "my image.bin" sub
 check "orvane -ib autoload.bin -of s" sub
+check "orvane -ih a" autoload.bin
+check "orvane -if cfg.txt -os my" "my image.bin"
 check "orvane -if x"
-# Values: the known header IDs after -chd, nothing after -off and -fdb.
+# Values: the known header IDs after -chd, nothing after -off, -fdb, -base and -rlen.
 check "orvane -if cfg.txt -chd " 0xA5A5A5A5 0x0000AA55
 check "orvane -if cfg.txt -chd 0x0" 0x0000AA55
 check "orvane -if cfg.txt -off "
 check "orvane -if cfg.txt -fdb 0"
+check "orvane -if cfg.txt -oh x.hex -rlen "
 
 if ((failures)); then
     echo "$failures completion checks failed" >&2

@@ -2,9 +2,13 @@
 # Builds the three consumers of an installed orvane against PREFIX alone (not the
 # build tree) and checks that each gives the command's bytes for the same input:
 #   c/       a C99 program through pkg-config
+#   c-cmake/ the same program from a project in C alone through
+#            find_package(orvane 1.0 CONFIG), shared and static
 #   cpp/     a C++ program through find_package(orvane CONFIG), shared and static
 #   images/  a CMake project with orvane_add_image for two images, built with
 #            -j (Ninja and make), and rebuilt after one text changed
+#   none/    project(x NONE) with orvane_add_image on paths with spaces, |, \,
+#            $, $< and #, and a path with a ';' refused when it is configured
 #   run.sh PREFIX [WORK]      (WORK: a scratch directory, made empty first)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,6 +31,11 @@ libdir=$(dirname "$(dirname "$pc")")
 export PKG_CONFIG_PATH=$(dirname "$pc") LD_LIBRARY_PATH=$libdir
 # Only the installed tree: no package of the host may stand in for it.
 unset PKG_CONFIG_LIBDIR
+# A .deb's orvane.pc names /usr, where it is installed; unpacked elsewhere it is
+# told its prefix, as pkg-config --define-variable does for any moved tree.
+pkg_config() {
+    if grep -q '^prefix=${pcfiledir}' "$pc"; then pkg-config "$@"; else pkg-config --define-variable=prefix="$prefix" "$@"; fi
+}
 
 # The command's output for an input, made in a scratch directory of its own.
 command_output() {  # direction input output [options...]
@@ -52,21 +61,33 @@ command_output compile "$text" "$work/quelm.cli.bin"
 command_output compile "$text2" "$work/tarsk.cli.bin" -chd 0x0000AA55 -off 3 -fdb 0
 command_output dump "$work/quelm.cli.bin" "$work/quelm.cli.txt"
 
-echo "-- C through pkg-config ($(pkg-config --modversion orvane))"
+echo "-- C through pkg-config ($(pkg_config --modversion orvane))"
 cc=${CC:-cc}
 # shellcheck disable=SC2046
-"$cc" -std=c99 -Wall -Wextra -Wpedantic -Werror $(pkg-config --cflags orvane) "$here/c/convert.c" \
-    $(pkg-config --libs orvane) -o "$work/convert_c"
+"$cc" -std=c99 -Wall -Wextra -Wpedantic -Werror $(pkg_config --cflags orvane) "$here/c/convert.c" \
+    $(pkg_config --libs orvane) -o "$work/convert_c"
 "$work/convert_c" compile "$text" "$work/quelm.c.bin" >/dev/null
 same "$work/quelm.cli.bin" "$work/quelm.c.bin" "C, compile"
 "$work/convert_c" compile "$text2" "$work/tarsk.c.bin" 0x0000AA55 3 0 >/dev/null
 same "$work/tarsk.cli.bin" "$work/tarsk.c.bin" "C, compile with -chd -off -fdb"
 "$work/convert_c" dump "$work/quelm.cli.bin" "$work/quelm.c.txt" >/dev/null
 same "$work/quelm.cli.txt" "$work/quelm.c.txt" "C, dump"
-# It runs on the installed liborvane.so.0.
+# It runs on the installed liborvane.so.1.
 # The listings are read whole first: grep -q stopping early would fail the pipe under pipefail.
 loads=$(ldd "$work/convert_c")
-grep -q "liborvane.so.0 => $libdir/" <<<"$loads" || fail "convert_c does not load $libdir/liborvane.so.0"
+grep -q "liborvane.so.1 => $libdir/" <<<"$loads" || fail "convert_c does not load $libdir/liborvane.so.1"
+
+echo "-- C alone through find_package(orvane 1.0 CONFIG), shared and static"
+cmake -S "$here/c-cmake" -B "$work/c-cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/c-cmake.log" 2>&1 || { cat "$work/c-cmake.log"; fail "the C project does not configure"; }
+cmake --build "$work/c-cmake" -j"$jobs" >>"$work/c-cmake.log" 2>&1 ||
+    { cat "$work/c-cmake.log"; fail "the C project does not link"; }
+for kind in shared static; do
+    "$work/c-cmake/convert_$kind" compile "$text" "$work/quelm.c-$kind.bin" >/dev/null
+    same "$work/quelm.cli.bin" "$work/quelm.c-$kind.bin" "C alone ($kind), compile"
+done
+loads=$(ldd "$work/c-cmake/convert_static")
+! grep -q liborvane <<<"$loads" || fail "the C project's convert_static loads liborvane"
 
 echo "-- C++ through find_package(orvane CONFIG)"
 cmake -S "$here/cpp" -B "$work/cpp" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
@@ -108,5 +129,30 @@ cmake --build "$build" >/dev/null
 printf '{0x1 [0x2]};\n' >"$work/images-src/quelm.txt"
 if cmake --build "$build" >"$work/refused.log" 2>&1; then fail "a refused text did not fail the build"; fi
 grep -q 'error:' "$work/refused.log" || fail "the failed build shows no explanation"
+grep -q 'Orvane Version' "$work/refused.log" || fail "the failed build does not show the command's lines"
 same "$work/quelm.cli.bin" "$build/quelm.bin" "the image after a refused text"
+
+echo "-- project(x NONE): orvane_add_image, quiet, on paths the build tools read"
+odd='a b|c\d$e$<f>#g'
+mkdir -p "$work/none-src/$odd"
+cp "$here/none/CMakeLists.txt" "$work/none-src/"
+cp "$text" "$work/none-src/$odd/quelm text.txt"
+for generator in Ninja "Unix Makefiles"; do
+    build=$work/none-${generator// /-}
+    cmake -S "$work/none-src" -B "$build" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$build.log" 2>&1 || { cat "$build.log"; fail "none ($generator): configure"; }
+    cmake --build "$build" >"$build.build.log" 2>&1 || { cat "$build.build.log"; fail "none ($generator): build"; }
+    same "$work/quelm.cli.bin" "$build/$odd/quelm image.bin" "orvane_add_image on odd paths ($generator)"
+    # Quiet: none of the command's lines when it succeeds.
+    ! grep -qE 'Orvane Version|file size|Okay' "$build.build.log" || fail "orvane_add_image ($generator) shows the command's lines: $(cat "$build.build.log")"
+    touch "$work/none-src/$odd/quelm text.txt"
+    [[ "$(cmake --build "$build" 2>&1)" == *"Compiling the config text"* ]] ||
+        fail "orvane_add_image ($generator): a changed text on an odd path is not compiled again"
+done
+if cmake -S "$work/none-src" -B "$work/none-semicolon" -DORVANE_TRY_SEMICOLON=ON -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/none-semicolon.log" 2>&1; then
+    fail "a path with a ';' was taken"
+fi
+grep -q "the SOURCE 'quelm;text.txt' holds a ';'" "$work/none-semicolon.log" ||
+    fail "a path with a ';' is not refused by name: $(cat "$work/none-semicolon.log")"
 echo "-- consumers: all bytes equal the command's"

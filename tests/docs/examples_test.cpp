@@ -117,11 +117,18 @@ TEST(DocsExamples, Guide) {
     run_examples("docs/config-text.md", examples);
 }
 
+TEST(DocsExamples, ProgrammerFilesGuide) {
+    const Examples examples = examples_of("docs/programmer-files.md");
+    EXPECT_FALSE(examples.transcripts.empty()) << "docs/programmer-files.md shows no transcript";
+    run_examples("docs/programmer-files.md", examples);
+}
+
 // The library's guide shows its example files exactly; they run against an
 // installed tree in DocsExamples.LibraryExamplesRun (tests/docs/library_examples.sh).
 TEST(DocsExamples, Library) {
     const Examples examples = examples_of("docs/library.md");
-    EXPECT_EQ(examples.shown_files.size(), 3u) << "docs/library.md shows the C, CMake and Python examples";
+    EXPECT_EQ(examples.shown_files.size(), 4u)
+        << "docs/library.md shows the C, CMake and Python examples and their text";
     run_examples("docs/library.md", examples);
 }
 

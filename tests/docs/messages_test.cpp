@@ -133,7 +133,7 @@ std::vector<std::string> messages_in(const std::string& code) {
 }
 
 // The messages of every .cpp and .h file under src/, one of each, with the
-// option tag spelled out.
+// option tag spelled out (each input option's).
 std::set<std::string> source_messages() {
     std::set<std::string> messages;
     for (const auto& entry : fs::recursive_directory_iterator(kSourceDir / "src")) {
@@ -141,8 +141,7 @@ std::set<std::string> source_messages() {
         if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
         for (const std::string& message : messages_in(read_file(entry.path()))) {
             if (message.compare(0, 3, "%s:") == 0) {
-                messages.insert("-ib:" + message.substr(3));
-                messages.insert("-if:" + message.substr(3));
+                for (const char* tag : {"-ib:", "-if:", "-ih:", "-is:"}) messages.insert(tag + message.substr(3));
             } else {
                 messages.insert(message);
             }

@@ -116,7 +116,7 @@ TEST(Compile, ARefusedTextLeavesAnEarlierOutputUntouched) {
               .after = {file("tmp.1st", kHeader + word(1) + word(2) + kEnd)}});
 }
 
-TEST(Compile, TheTemporaryImageAndTheOutput) {
+ORVANE_E2E_TABLE(Compile, TheTemporaryImageAndTheOutput) {
     const std::vector<Entry> cfg = {file("cfg.txt", kEntry + ";")};
     const std::string loaded = banner() + size_line(26);
     const std::vector<Case> cases = {
@@ -169,7 +169,7 @@ TEST(Compile, TheTemporaryImageAndTheOutput) {
          .after = {file("tmp.1st", kImage)},
          .linux_only = true},
     };
-    for (const Case& c : cases) run_case(c);
+    return cases;
 }
 
 TEST(Compile, TheShippedExample) {

@@ -122,7 +122,7 @@ TEST(Dump, Images) {
     for (const Case& c : cases) run_case(c);
 }
 
-TEST(Dump, OutputFailures) {
+ORVANE_E2E_TABLE(Dump, OutputFailures) {
     const std::vector<Case> cases = {
         {.name = "the output cannot be opened",
          .args = {"-ib", "a.bin", "-of", "no/dir.txt"},
@@ -141,7 +141,7 @@ TEST(Dump, OutputFailures) {
          .status = 255,
          .linux_only = true},
     };
-    for (const Case& c : cases) run_case(c);
+    return cases;
 }
 
 TEST(Dump, AFullImageOf2559Entries) {

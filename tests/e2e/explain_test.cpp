@@ -24,11 +24,11 @@ const std::string kDump = "{0x00000010,[0x12345678]},\r\n{0xFFFFFFFF,[0xFFFFFFFF
 const std::string kRefused = "{0x10,[0x1]}\n";
 const std::string kRefusedTrace = ">11>i=11, tmp=12\n12==>0x0A('\n')\n";
 const std::string kRefusedExplained =
-    "cfg.txt:1:13: error: a '}' is followed by a line break; after '}' comes ',' (more entries follow) or ';' (the "
-    "last entry) on the same line; this is the last entry: end it with ';' right after the '}', on its line\n"
+    "cfg.txt:1:13: error: this is the last entry: end it with ';' right after the '}', on its line\n"
     " {0x10,[0x1]}\n"
     "             ^\n"
-    "cfg.txt:1:12: note: the check started at this '}'\n"
+    "cfg.txt:1:12: note: a '}' is followed by a line break; after '}' comes ',' (more entries follow) or ';' (the "
+    "last entry) on the same line\n"
     " {0x10,[0x1]}\n"
     "            ^\n";
 
@@ -40,14 +40,17 @@ Case explained(std::string name, std::vector<std::string> args, std::vector<Entr
     return c;
 }
 
+const std::string kNothingToConvert = "error: nothing to convert: give -if and a config text, or -ib and an image\n";
+
 TEST(Explanations, TheWordChangesNothingButStandardError) {
     const std::vector<Entry> cfg = {file("cfg.txt", kCfg)};
     const std::vector<Case> cases = {
-        explained("alone it is no argument", {}, {}, banner() + usage(), 255, {}, ""),
+        explained("alone it is no argument", {}, {}, banner() + usage(), 255, {}, kNothingToConvert),
         explained("it does not count toward the arguments", {"cfg.txt"}, {file("cfg.txt", kCfg)}, banner() + usage(),
-                  255, {}, ""),
+                  255, {}, kNothingToConvert),
         explained("it is never an option value", {"-if", "cfg.txt", "-ob"}, cfg,
-                  banner() + size_line(kCfg.size()) + "The -ob option needs a value.\n", 255, {}, ""),
+                  banner() + size_line(kCfg.size()) + "The -ob option needs a value.\n", 255, {},
+                  "error: write the value of -ob after it: it is the last argument\n"),
         explained("anywhere among the arguments", {"-explain", "-if", "-explain", "cfg.txt"}, cfg,
                   banner() + size_line(kCfg.size()) + kOkay, 0, {file("autoload.bin", kImage), file("tmp.1st", kImage)},
                   ""),
@@ -58,12 +61,11 @@ TEST(Explanations, TheWordChangesNothingButStandardError) {
         explained("a CR LF text", {"-if", "cfg.txt"}, {file("cfg.txt", "{0x1,[0x2]},\r\n{0x3,[0x4]}\r\n")},
                   banner() + size_line(27) + ">11>i=23, tmp=24\n24==>0x0A('\n')\n", 255,
                   {file("tmp.1st", kHeader + word(1) + word(2) + word(3) + word(4) + kEnd)},
-                  "cfg.txt:2:12: error: a '}' is followed by a line break; after '}' comes ',' (more entries follow) "
-                  "or ';' (the last entry) on the same line; this is the last entry: end it with ';' right after the "
-                  "'}', on its line\n"
+                  "cfg.txt:2:12: error: this is the last entry: end it with ';' right after the '}', on its line\n"
                   " {0x3,[0x4]}\n"
                   "            ^\n"
-                  "cfg.txt:2:11: note: the check started at this '}'\n"
+                  "cfg.txt:2:11: note: a '}' is followed by a line break; after '}' comes ',' (more entries follow) "
+                  "or ';' (the last entry) on the same line\n"
                   " {0x3,[0x4]}\n"
                   "           ^\n"),
         // A UTF-8 character is shown as it is; the ';' goes right after the '}', not after the comment.
@@ -71,13 +73,12 @@ TEST(Explanations, TheWordChangesNothingButStandardError) {
                   {file("cfg.txt", "{0x1,[0x2]} # caf\xC3\xA9\n")},
                   banner() + size_line(20) + ">11>i=10, tmp=19\n19==>0x0A('\n')\n", 255,
                   {file("tmp.1st", kHeader + word(1) + word(2) + kEnd)},
-                  "cfg.txt:1:12: error: a '}' is followed by a line break; after '}' comes ',' (more entries follow) "
-                  "or ';' (the last entry) on the same line; this is the last entry: end it with ';' right after the "
-                  "'}', on its line; the '#' at column 13 starts a comment that runs to the end of the line, and "
-                  "hides the rest\n"
+                  "cfg.txt:1:12: error: this is the last entry: end it with ';' right after the '}', on its line\n"
                   " {0x1,[0x2]} # caf\xC3\xA9\n"
                   "            ^\n"
-                  "cfg.txt:1:11: note: the check started at this '}'\n"
+                  "cfg.txt:1:11: note: a '}' is followed by a line break; after '}' comes ',' (more entries follow) "
+                  "or ';' (the last entry) on the same line; the '#' at column 13 starts a comment that runs to the "
+                  "end of the line, and hides the rest\n"
                   " {0x1,[0x2]} # caf\xC3\xA9\n"
                   "           ^\n"),
     };
@@ -131,6 +132,15 @@ TEST(Explanations, TheImageDirection) {
     for (const Case& c : cases) run_case(c);
 }
 
+// A table whose register 0x10 is written at line 3 and again at line 9.
+const std::string kRepeated =
+    "# the table\n\n{0x00000010,[0x00000001]},\n{0x00000020,[0x00000001]},\n{0x00000030,[0x00000001]},\n"
+    "{0x00000040,[0x00000001]},\n{0x00000050,[0x00000001]},\n{0x00000060,[0x00000001]},\n"
+    "{0x00000010,[0x00000002]};\n";
+const std::string kRepeatedImage = kHeader + word(0x10) + word(1) + word(0x20) + word(1) + word(0x30) + word(1) +
+                                   word(0x40) + word(1) + word(0x50) + word(1) + word(0x60) + word(1) + word(0x10) +
+                                   word(2) + kEnd;
+
 TEST(Explanations, Warnings) {
     const std::vector<Case> cases = {
         explained("a value wider than 32 bits", {"-if", "cfg.txt"},
@@ -140,9 +150,15 @@ TEST(Explanations, Warnings) {
                   "cfg.txt:2:2: warning: 0x123456789 is wider than 32 bits; 0x23456789 is written\n"
                   " {0x123456789,[1]};\n"
                   "  ^\n"),
+        explained("a register written twice", {"-if", "cfg.txt"}, {file("cfg.txt", kRepeated)},
+                  banner() + size_line(kRepeated.size()) + kOkay, 0,
+                  {file("autoload.bin", kRepeatedImage), file("tmp.1st", kRepeatedImage)},
+                  "cfg.txt:9:2: warning: register 0x00000010 is written again; its first write is at line 3\n"
+                  " {0x00000010,[0x00000002]};\n"
+                  "  ^\n"),
         explained("a word that looks like an option", {"-if", "cfg.txt", "-o", "out.bin"}, {file("cfg.txt", kCfg)},
                   banner() + size_line(kCfg.size()) + kOkay, 0, {file("autoload.bin", kImage), file("tmp.1st", kImage)},
-                  "warning: '-o' is not an option; it is ignored; did you mean '-ob' or '-of'?\n"),
+                  "warning: '-o' is not an option; it is ignored; did you mean '-ob' or '-of' or '-oh' or '-os'?\n"),
         // Another case, a doubled dash, a letter changed; a word close to none is only ignored.
         explained("words close to option words", {"-if", "cfg.txt", "-OB", "x", "--of", "-chek", "-off", "0", "-zzz"},
                   {file("cfg.txt", kCfg)}, banner() + size_line(kCfg.size()) + kOkay, 0,
@@ -206,35 +222,33 @@ TEST(Explanations, WhatWasFoundAndWhereTheFixGoes) {
         explained("a look-alike of a comma", {"-if", "cfg.txt"}, {file("cfg.txt", "{0x10\xEF\xBC\x8C[0x1]};\n")},
                   banner() + size_line(16) + ">13>i=0, tmp=5\n5==>0xEF('\xEF')\nError !!!\n", 255,
                   {file("tmp.1st", kHeader + kEnd)},
-                  "cfg.txt:1:6: error: after '{' and field 0 comes a full-width comma '\xEF\xBC\x8C' (U+FF0C); after "
-                  "'{' come field 0 and ',' on the same line, with only spaces around the value; a full-width comma "
-                  "'\xEF\xBC\x8C' (U+FF0C) only looks like ',': write ',' in its place\n"
+                  "cfg.txt:1:6: error: a full-width comma '\xEF\xBC\x8C' (U+FF0C) only looks like ',': write ',' in "
+                  "its place\n"
                   " {0x10\xEF\xBC\x8C[0x1]};\n"
                   "      ^\n"
-                  "cfg.txt:1:1: note: the check started at this '{'\n"
+                  "cfg.txt:1:1: note: after '{' and field 0 comes a full-width comma '\xEF\xBC\x8C' (U+FF0C); after "
+                  "'{' come field 0 and ',' on the same line, with only spaces around the value\n"
                   " {0x10\xEF\xBC\x8C[0x1]};\n"
                   " ^\n"),
         explained("a character that looks blank", {"-if", "cfg.txt"}, {file("cfg.txt", "{0x10,\xC2\xA0[0x1]};\n")},
                   banner() + size_line(16) + ">3>i=8, tmp=7\n7==>0xA0('\xA0')\nError !!!\n", 255,
                   {file("tmp.1st", kHeader + word(0x10) + kEnd)},
-                  "cfg.txt:1:7: error: between the ',' after field 0 and '[' stands a no-break space (U+00A0); '[' "
-                  "follows the ',' that ends field 0, with only blanks between them; a no-break space (U+00A0) only "
-                  "looks blank: replace it with a space\n"
+                  "cfg.txt:1:7: error: a no-break space (U+00A0) only looks blank: replace it with a space\n"
                   " {0x10,\xC2\xA0[0x1]};\n"
                   "       ^\n"
-                  "cfg.txt:1:9: note: the check started at this '['\n"
+                  "cfg.txt:1:9: note: between the ',' after field 0 and '[' stands a no-break space (U+00A0); '[' "
+                  "follows the ',' that ends field 0, with only blanks between them\n"
                   " {0x10,\xC2\xA0[0x1]};\n"
                   "        ^\n"),
         // At the start of the extra value, not at its last digit where the check stopped.
         explained("an extra value before '['", {"-if", "cfg.txt"}, {file("cfg.txt", "{0x10,0x20 [0x1]};\n")},
                   banner() + size_line(19) + ">3>i=11, tmp=9\n9==>0x30('0')\nError !!!\n", 255,
                   {file("tmp.1st", kHeader + word(0x10) + kEnd)},
-                  "cfg.txt:1:7: error: between the ',' after field 0 and '[' stands '0'; '[' follows the ',' that "
-                  "ends field 0, with only blanks between them; remove the extra value, or write it as field 1 in "
-                  "brackets\n"
+                  "cfg.txt:1:7: error: remove the extra value, or write it as field 1 in brackets\n"
                   " {0x10,0x20 [0x1]};\n"
                   "       ^\n"
-                  "cfg.txt:1:12: note: the check started at this '['\n"
+                  "cfg.txt:1:12: note: between the ',' after field 0 and '[' stands '0'; '[' follows the ',' that "
+                  "ends field 0, with only blanks between them\n"
                   " {0x10,0x20 [0x1]};\n"
                   "            ^\n"),
     };
@@ -269,6 +283,54 @@ TEST(Explanations, TheHostsReasons) {
     for (const Case& c : cases) run_case(c);
 }
 
+// Every refusal of the command line or the input says on standard error what
+// was refused: the option word and its value, or the file, and the numbers.
+TEST(Explanations, EveryRefusalIsExplained) {
+    const std::vector<Entry> cfg = {file("cfg.txt", kCfg)};
+    const std::string big(20481, ' ');
+    const std::string no_input = "please input a file. \\>" + program_name() + " -if cfg.txt \n" +
+                                 "please input a file. \\>" + program_name() + " -ib autoload.bin \n";
+    const std::vector<Case> cases = {
+        explained("a lone option word", {"-if"}, {}, banner() + usage(), 255, {},
+                  "error: write the value of -if after it: it is the last argument\n"),
+        explained("a lone word", {"-h"}, {}, banner() + usage(), 255, {}, kNothingToConvert),
+        explained("-if without its file", {"-off", "1", "-if"}, {}, banner() + "The -if option needs a value.\n", 255,
+                  {}, "error: write the value of -if after it: it is the last argument\n"),
+        explained("-ib without its file", {"-off", "1", "-ib"}, {}, banner() + "The -ib option needs a value.\n", 255,
+                  {}, "error: write the value of -ib after it: it is the last argument\n"),
+        explained("-of without its file", {"-ib", "a.bin", "-of"}, {file("a.bin", kImage)},
+                  banner() + size_line(16) + "The -of option needs a value.\n", 255, {},
+                  "error: write the value of -of after it: it is the last argument\n"),
+        explained("-off without its value", {"-if", "cfg.txt", "-off"}, cfg,
+                  banner() + "The -off option needs a value.\n", 255, {},
+                  "error: write the value of -off after it: it is the last argument\n"),
+        explained("-off no number", {"-if", "cfg.txt", "-off", "12z"}, cfg,
+                  banner() + "The offset value isn't a Dec(12z).\n", 255, {},
+                  "error: write -off as decimal digits, or 0x and hex digits: 'z' in '12z' is no decimal digit\n"),
+        explained("-chd no hex number", {"-if", "cfg.txt", "-chd", "0xA5A5Z5A5"}, cfg,
+                  banner() + "The header ID isn't a Hex(0xA5A5Z5A5).\n", 255, {},
+                  "error: write -chd as decimal digits, or 0x and hex digits: 'Z' in '0xA5A5Z5A5' is no hex digit\n"),
+        explained("-fdb no number", {"-if", "cfg.txt", "-fdb", "1.5"}, cfg, banner() + "The value isn't a Dec(1.5).\n",
+                  255, {},
+                  "error: write -fdb as decimal digits, or 0x and hex digits: '.' in '1.5' is no decimal digit\n"),
+        explained("-fdb above a byte", {"-if", "cfg.txt", "-fdb", "0x100"}, cfg,
+                  banner() + "The value must be 0 ~ 0xff.\n", 255, {},
+                  "error: write -fdb as 0 to 0xFF (255): '0x100' is 256, more than a byte holds\n"),
+        explained("-off above what an image gets", {"-if", "cfg.txt", "-off", "70000"}, cfg,
+                  banner() + "The offset value must be 0 ~ 0xffff.\n", 255, {},
+                  "error: write -off as 0 to 0xFFFF (65535): '70000' is 70000, more shift bytes than an image gets\n"),
+        explained("no input option", {"-ob", "out.bin"}, {}, banner() + no_input, 255, {},
+                  "error: give the input: -if and a config text, or -ib and an image\n"),
+        explained("a text over the limit", {"-if", "big.txt"}, {file("big.txt", big)},
+                  banner() + size_line(big.size()) + "Max file buffer size is = 20480 bytes!\n", 255, {},
+                  "big.txt: error: the file is 20481 bytes, over the limit of 20480 bytes that an input may hold\n"),
+        explained("an image over the limit", {"-ib", "big.bin"}, {file("big.bin", big)},
+                  banner() + size_line(big.size()) + "Max file buffer size is = 20480 bytes!\n", 255, {},
+                  "big.bin: error: the file is 20481 bytes, over the limit of 20480 bytes that an input may hold\n"),
+    };
+    for (const Case& c : cases) run_case(c);
+}
+
 // Both streams into one file: each explanation right after the lines it explains.
 TEST(Explanations, EachExplanationFollowsItsConsoleLine) {
     const Output run =
@@ -277,19 +339,19 @@ TEST(Explanations, EachExplanationFollowsItsConsoleLine) {
     EXPECT_EQ(run.out,
               host_lines(banner() + size_line(8) +
                          ">8>i=4, tmp=5\n5==>0x78('x')\n"
-                         "cfg.txt:1:6: error: after ']' comes 'x'; after ']' and any blanks comes the '}' that "
-                         "closes the entry; close the entry with '}' after the ']'\n"
+                         "cfg.txt:1:6: error: close the entry with '}' after the ']'\n"
                          " {1,2]x};\n"
                          "      ^\n"
-                         "cfg.txt:1:5: note: the check started at this ']'\n"
+                         "cfg.txt:1:5: note: after ']' comes 'x'; after ']' and any blanks comes the '}' that "
+                         "closes the entry\n"
                          " {1,2]x};\n"
                          "     ^\n"
                          ">9>i=4, tmp=2\n2==>0x2C(',')\n"
-                         "cfg.txt:1:4: error: before the value of this ']' stands ','; field 1 stands between '[' "
-                         "and ']': before its value comes the '['; add the missing '[' before field 1\n"
+                         "cfg.txt:1:4: error: add the missing '[' before field 1\n"
                          " {1,2]x};\n"
                          "    ^\n"
-                         "cfg.txt:1:5: note: the check started at this ']'\n"
+                         "cfg.txt:1:5: note: before the value of this ']' stands ','; field 1 stands between '[' "
+                         "and ']': before its value comes the '['\n"
                          " {1,2]x};\n"
                          "     ^\n"
                          "Error !!!\n"));

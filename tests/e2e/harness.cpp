@@ -147,11 +147,64 @@ bool fails_a_file_step(const std::string& text) {
     return false;
 }
 
-// The start of the shell command that runs the program in `dir`.
-std::string command_in(const fs::path& dir) {
-    return "cd " + shell_quote(dir.string()) + " && PATH=" + shell_quote(std::string(ORVANE_BINARY_DIR)) +
-           ":\"$PATH\" exec timeout 60 " + env_or("ORVANE_E2E_COMMAND", "orvane");
+// The start of the shell command that runs the program found in `bin` in `dir`.
+std::string command_in(const fs::path& dir, const fs::path& bin = ORVANE_BINARY_DIR) {
+    return "cd " + shell_quote(dir.string()) + " && PATH=" + shell_quote(bin.string()) + ":\"$PATH\" exec timeout 60 " +
+           env_or("ORVANE_E2E_COMMAND", "orvane");
 }
+
+// Why the row needs root, or empty when any user can run it.
+std::string why_root_is_needed(const Case& c) {
+    const auto is_device = [](const Entry& entry) { return entry.kind == Entry::Kind::device; };
+    const auto is_owned = [](const Entry& entry) { return entry.owner != 0; };
+    if (std::any_of(c.before.begin(), c.before.end(), is_device)) return "making a device node needs root";
+    if (c.run_as != 0 || std::any_of(c.before.begin(), c.before.end(), is_owned)) {
+        return "playing another user needs root";
+    }
+    if (c.without_proc) return "unmounting /proc for the run needs root";
+    return "";
+}
+
+// A scratch directory for a row that runs the command as another user: the
+// build tree may sit where no one else can enter (under /root, say), so it is
+// made under the system's temporary directory, every directory on the way open
+// to others, with a copy of the built command in its "bin". Removed with the row.
+class OtherUserScratch {
+public:
+    // Empty when it could be made, else why not.
+    std::string make() {
+        std::error_code error;
+        const fs::path temp = fs::temp_directory_path(error);
+        if (error) return "no temporary directory: " + error.message();
+        for (fs::path on_the_way = temp;; on_the_way = on_the_way.parent_path()) {
+            struct stat info {};
+            if (stat(on_the_way.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) {
+                return "another user cannot enter " + on_the_way.string() + " (TMPDIR names the temporary directory)";
+            }
+            if (on_the_way == on_the_way.parent_path()) break;
+        }
+        std::string name = (temp / "orvane-e2e-XXXXXX").string();
+        if (mkdtemp(name.data()) == nullptr) return "cannot make a directory in " + temp.string();
+        root_ = name;
+        const fs::path program = ORVANE_COMMAND_FILE;
+        fs::create_directory(bin());
+        fs::copy_file(program, bin() / program.filename());
+        // Read too, for a wrapper such as valgrind that loads the program itself.
+        fs::permissions(root_, static_cast<fs::perms>(0711));
+        fs::permissions(bin(), static_cast<fs::perms>(0755));
+        fs::permissions(bin() / program.filename(), static_cast<fs::perms>(0755));
+        return "";
+    }
+    const fs::path& root() const { return root_; }
+    fs::path bin() const { return root_ / "bin"; }
+    ~OtherUserScratch() {
+        std::error_code ignored;
+        if (!root_.empty()) fs::remove_all(root_, ignored);
+    }
+
+private:
+    fs::path root_;
+};
 
 // The first raw control byte of explanations (a line end aside), or npos.
 std::size_t raw_control_byte(const std::string& text) {
@@ -278,25 +331,24 @@ std::string usage() {
 std::string size_line(std::uint64_t size) { return "file size = " + std::to_string(size) + " bytes\n"; }
 
 void run_case(const Case& c) {
-    SCOPED_TRACE("case " + c.name);
-    if (c.linux_only && env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) return;
-    const auto is_device = [](const Entry& entry) { return entry.kind == Entry::Kind::device; };
-    if (std::any_of(c.before.begin(), c.before.end(), is_device) && geteuid() != 0) {
-        std::printf("[ SKIPPED  ] case %s: making a device node needs root\n", c.name.c_str());
-        return;
+    // Each skip names its row; the other rows of the test still run.
+    if (c.linux_only && env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) {
+        GTEST_SKIP() << "case " << c.name << ": needs a Linux-only device or call";
     }
-    const auto is_owned = [](const Entry& entry) { return entry.owner != 0; };
-    if ((c.run_as != 0 || c.without_proc || std::any_of(c.before.begin(), c.before.end(), is_owned)) &&
-        geteuid() != 0) {
-        std::printf("[ SKIPPED  ] case %s: playing another user needs root\n", c.name.c_str());
-        return;
+    if (const std::string why = why_root_is_needed(c); !why.empty() && geteuid() != 0) {
+        GTEST_SKIP() << "case " << c.name << ": " << why;
     }
 
-    const fs::path root = fs::path(ORVANE_SCRATCH_ROOT) / scratch_dir_for(c.name);
+    OtherUserScratch other_user;
+    if (c.run_as != 0) {
+        if (const std::string why = other_user.make(); !why.empty()) GTEST_SKIP() << "case " << c.name << ": " << why;
+    }
+    SCOPED_TRACE("case " + c.name);
+    const fs::path root = c.run_as != 0 ? other_user.root() : fs::path(ORVANE_SCRATCH_ROOT) / scratch_dir_for(c.name);
     const fs::path dir = root / "work";
     const fs::path out = root / "stdout";
     const fs::path err = root / "stderr";
-    fs::remove_all(root);
+    if (c.run_as == 0) fs::remove_all(root);
     fs::create_directories(dir);
     for (const Entry& entry : c.before) make_entry(dir, entry);
     if (c.directory_mode != 0 || c.run_as != 0) {
@@ -304,7 +356,7 @@ void run_case(const Case& c) {
     }
 
     const fs::path run_dir = c.run_in.empty() ? dir : dir / c.run_in;
-    std::string command = command_in(run_dir);
+    std::string command = c.run_as != 0 ? command_in(run_dir, other_user.bin()) : command_in(run_dir);
     if (c.run_as != 0) {
         // setpriv drops to the spare user after the shell has opened the redirections.
         const std::string id = std::to_string(c.run_as);
@@ -318,8 +370,7 @@ void run_case(const Case& c) {
         // which touches no file, shows whether the command can run at all.
         const int probe = std::system((command + " >/dev/null 2>&1").c_str());
         if (!WIFEXITED(probe) || WEXITSTATUS(probe) != 255) {
-            std::printf("[ SKIPPED  ] case %s: the command does not run without /proc here\n", c.name.c_str());
-            return;
+            GTEST_SKIP() << "case " << c.name << ": the command does not run without /proc here";
         }
     }
     if (c.file_size_limit_blocks != 0) {
@@ -404,7 +455,25 @@ void run_case(const Case& c) {
     for (const auto& [name, description] : actual) {
         if (expected.count(name) == 0) ADD_FAILURE() << name << " appeared: " << visible(description);
     }
-    if (!testing::Test::HasFailure()) fs::remove_all(root);
+    if (c.run_as == 0 && !testing::Test::HasFailure()) fs::remove_all(root);
+}
+
+void run_table(const std::vector<Case>& cases, Rows which) {
+    std::vector<const Case*> rows;
+    std::string skipped;
+    for (const Case& c : cases) {
+        const std::string why = why_root_is_needed(c);
+        if (why.empty() == (which == Rows::root_only)) continue;
+        rows.push_back(&c);
+        skipped += "\n  case " + c.name + ": " + why;
+    }
+    if (rows.empty()) {
+        ADD_FAILURE() << "no row of this table " << (which == Rows::root_only ? "needs" : "runs without")
+                      << " root: write it as one TEST";
+        return;
+    }
+    if (which == Rows::root_only && geteuid() != 0) GTEST_SKIP() << "needs root:" << skipped;
+    for (const Case* c : rows) run_case(*c);
 }
 
 Output run_once(const std::string& name, const std::vector<std::string>& args, const std::vector<Entry>& before,

@@ -28,6 +28,8 @@
 // must stay empty; with it, it must hold no raw control byte. A row that names
 // its standard error gets exactly that, in either mode.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -78,7 +80,10 @@ struct Case {
     // 1024 bytes), with SIGXFSZ ignored so that a write past it fails; 0: none.
     unsigned file_size_limit_blocks = 0;
     // The uid and gid the command runs as (a spare user: the tests play another
-    // user as root, and skip the row otherwise); 0: as the tests run.
+    // user as root, and skip the row otherwise); 0: as the tests run. Such a row
+    // runs in a directory of its own under the system's temporary directory,
+    // with a copy of the command, so that the user can reach both wherever the
+    // build tree is.
     unsigned run_as = 0;
     // The permission bits of the scratch directory the command runs in (01777: a
     // shared directory); 0: 0755, or 0777 for a row with `run_as`.
@@ -91,8 +96,26 @@ struct Case {
     std::string run_in{};
 };
 
-// Runs the case and reports every difference as a test failure.
+// Runs the case and reports every difference as a test failure. A row that
+// cannot run here (it needs root, Linux or /proc) is reported as a skip with
+// its reason, which makes its test skipped unless another row fails.
 void run_case(const Case& c);
+
+// A table whose rows that need root (they play another user, make a device
+// node or unmount /proc) run in a test of their own, so that without root those
+// are reported as skipped and the rest as passed:
+//   ORVANE_E2E_TABLE(Dump, OutputFailures) { return {{.name = ...}, ...}; }
+// makes Dump.OutputFailures, with the rows any user can run, and
+// Dump.OutputFailuresAsRoot, with the others. A table whose rows all need root
+// (or none does) is one TEST that calls run_case.
+enum class Rows { any_user, root_only };
+void run_table(const std::vector<Case>& cases, Rows which);
+
+#define ORVANE_E2E_TABLE(suite, name)                                                                                \
+    std::vector<::orvane::e2e::Case> suite##_##name##_rows();                                                        \
+    TEST(suite, name) { ::orvane::e2e::run_table(suite##_##name##_rows(), ::orvane::e2e::Rows::any_user); }          \
+    TEST(suite, name##AsRoot) { ::orvane::e2e::run_table(suite##_##name##_rows(), ::orvane::e2e::Rows::root_only); } \
+    std::vector<::orvane::e2e::Case> suite##_##name##_rows()
 
 // The shell words that run the command under test with `args` (for tests that
 // start several runs at once); the caller adds the directory and redirections.

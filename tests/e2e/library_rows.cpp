@@ -50,6 +50,10 @@ std::optional<Conversion> conversion_of(const Case& c) {
         if (arg != "-explain" && arg != "-check") args.push_back(arg);
     }
     if (args.size() < 3) return std::nullopt;
+    // Programmer files are the command's own.
+    for (const char* word : {"-ih", "-is", "-oh", "-os"}) {
+        if (has(args, word)) return std::nullopt;
+    }
     Conversion run;
     run.check_only = check_only;
     run.compile = !has(args, "-ib");

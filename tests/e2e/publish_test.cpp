@@ -64,7 +64,7 @@ constexpr unsigned kShared = 01777;  // sticky, and everyone may write
 
 // Links, permission bits and hard links are those of a POSIX host: the rows that
 // need them are skipped on Windows.
-TEST(Publish, LinksModesAndDevicesAtTheOutput) {
+ORVANE_E2E_TABLE(Publish, LinksModesAndDevicesAtTheOutput) {
     const std::vector<Case> cases = {
         {.name = "a symbolic link at -ob stays a link; its target is replaced",
          .args = {"-if", "cfg.txt", "-ob", "out.bin"},
@@ -136,13 +136,13 @@ TEST(Publish, LinksModesAndDevicesAtTheOutput) {
          .stdout_text = banner() + size_line(kImage.size()) + "The texts/ file can't open.\n",
          .status = 255},
     };
-    for (const Case& c : cases) run_case(c);
+    return cases;
 }
 
 // A write that fails halfway keeps the old file byte for byte and leaves no
 // other file: the limit is far below what each run writes. A file written in
 // place is refused before any old byte changes.
-TEST(Publish, AFileSizeLimitKeepsEveryOldFileWhole) {
+ORVANE_E2E_TABLE(Publish, AFileSizeLimitKeepsEveryOldFileWhole) {
     const Table full = table(2559, 0x100);  // an image of 20480 bytes, a dump of 71680
     const std::string big_image = std::string(65535, '\xFF') + kImage;
     const std::string null_dump = "{0x00000010,[0x12345678]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n";
@@ -198,7 +198,7 @@ TEST(Publish, AFileSizeLimitKeepsEveryOldFileWhole) {
          .linux_only = true,
          .file_size_limit_blocks = 1024},
     };
-    for (const Case& c : cases) run_case(c);
+    return cases;
 }
 
 // Two compilations and two dumps at once in one directory, round after round,

@@ -32,17 +32,31 @@ Explained explain(const std::string& text, const Kernels& kernels = chosen_kerne
     return {run.console, test::explanation_text(run.messages, "cfg.txt", text)};
 }
 
-// The lines of `text` that hold ": error: ", in order.
-std::vector<std::string> error_lines(const std::string& text) {
+// The lines of `text` that begin an explanation ("cfg.txt:..." and the like),
+// in order: not the source lines and carets, which begin with a space.
+std::vector<std::string> headers(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t end = text.find('\n', at);
         const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (line.find(": error: ") != std::string::npos) lines.push_back(line);
+        if (!line.empty() && line[0] != ' ') lines.push_back(line);
         at = end == std::string::npos ? text.size() : end + 1;
     }
     return lines;
+}
+
+// The words of an explanation's line after "cfg.txt:LINE:COLUMN: severity: ".
+std::string words_of(const std::string& line) {
+    const std::size_t colon = line.find(": ", line.find(": ") + 2);
+    return line.substr(colon + 2);
+}
+
+// Characters as a person counts them: UTF-8 sequences as one.
+std::size_t characters(const std::string& text) {
+    std::size_t count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
 }
 
 struct CheckCase {
@@ -100,7 +114,8 @@ TEST(Explain, EveryCheckPointsWhereTheFixGoesAndNamesWhatItFound) {
         {12, 0, "{0x10,0x1\n{0x20,[0x2]};\n", "1:10", "'1'",
          "finish the entry before it: '[', field 1, ']', '}' and ','"},
         {13, 0, "{0x10 [0x1]};\n", "1:6", "'['", "add the missing ',' after field 0, before the '['"},
-        {13, 0, "{0x10#,[0x1]};\n", "1:6", "a line break", "column 6 starts a comment"},
+        {13, 0, "{0x10#,[0x1]};\n", "1:6", "a line break",
+         "remove the '#': the comment it starts hides the rest of the line"},
         {13, 0, "{0x10\xEF\xBC\x8C[0x1]};", "1:6", "a full-width comma '\xEF\xBC\x8C' (U+FF0C)",
          "only looks like ',': write ',' in its place"},
         {13, 0, "{" + nul + "0" + nul + "x" + nul + "1" + nul, "1:2", "a NUL byte",
@@ -119,13 +134,21 @@ TEST(Explain, EveryCheckPointsWhereTheFixGoesAndNamesWhatItFound) {
         char trace[8];
         std::snprintf(trace, sizeof trace, ">%d>", c.check);
         EXPECT_NE(run.console.find(trace), std::string::npos) << run.console;
-        const std::vector<std::string> errors = error_lines(run.errors);
-        ASSERT_GT(errors.size(), c.nth) << run.errors;
-        const std::string& line = errors[c.nth];
+        const std::vector<std::string> lines = headers(run.errors);
+        std::size_t error = 0;
+        std::size_t seen = 0;
+        for (; error < lines.size(); ++error) {
+            if (lines[error].find(": error: ") != std::string::npos && seen++ == c.nth) break;
+        }
+        ASSERT_LT(error + 1, lines.size()) << run.errors;
+        // The error gives the fix at the place; the note after it what was found and the rule.
+        const std::string& line = lines[error];
+        const std::string& note = lines[error + 1];
         EXPECT_EQ(line.rfind(std::string("cfg.txt:") + c.place + ": error: ", 0), 0u) << line;
-        EXPECT_NE(line.find(c.found), std::string::npos) << line;
         EXPECT_NE(line.find(c.fix), std::string::npos) << line;
-        EXPECT_NE(line.find(check_words()[static_cast<std::size_t>(c.check)].belongs), std::string::npos) << line;
+        EXPECT_NE(note.find(": note: "), std::string::npos) << note;
+        EXPECT_NE(note.find(c.found), std::string::npos) << note;
+        EXPECT_NE(note.find(check_words()[static_cast<std::size_t>(c.check)].belongs), std::string::npos) << note;
     }
 }
 
@@ -135,52 +158,59 @@ TEST(Explain, WholeExplanations) {
         std::string errors;
     };
     const Row rows[] = {
+        // The fix where it goes, then what was found and the rule at the '}' the check was made at.
         {"{0x10,[0x1]}\n",
-         "cfg.txt:1:13: error: a '}' is followed by a line break; after '}' comes ',' (more entries follow) or ';' "
-         "(the last entry) on the same line; this is the last entry: end it with ';' right after the '}', on its line\n"
+         "cfg.txt:1:13: error: this is the last entry: end it with ';' right after the '}', on its line\n"
          " {0x10,[0x1]}\n"
          "             ^\n"
-         "cfg.txt:1:12: note: the check started at this '}'\n"
+         "cfg.txt:1:12: note: a '}' is followed by a line break; after '}' comes ',' (more entries follow) or ';' (the "
+         "last entry) on the same line\n"
          " {0x10,[0x1]}\n"
          "            ^\n"},
         // The tab reaches the next multiple of 8, as editors show it; the note
         // after it counts bytes in its column and cells under the caret.
         {"{0x1,[0x2]},\n{1,\t[2]};",
-         "cfg.txt:2:4: error: between the ',' after field 0 and '[' stands a tab; '[' follows the ',' that ends field "
-         "0, with only blanks between them; replace the tab with spaces: a tab is not a blank\n"
+         "cfg.txt:2:4: error: replace the tab with spaces: a tab is not a blank\n"
          " {1,     [2]};\n"
          "    ^\n"
-         "cfg.txt:2:5: note: the check started at this '['\n"
+         "cfg.txt:2:5: note: between the ',' after field 0 and '[' stands a tab; '[' follows the ',' that ends field "
+         "0, with only blanks between them\n"
          " {1,     [2]};\n"
          "         ^\n"},
-        // The ',' to change, on the last line there is.
-        {"{0x1,[0x2]},\n",
-         "cfg.txt:1:12: error: the text ends after '},'; the ',' after '}' promises another entry: its '{' comes next, "
-         "after blanks; this is the last entry: end it with ';' instead of ','\n"
-         " {0x1,[0x2]},\n"
-         "            ^\n"
-         "cfg.txt:1:11: note: the check started at this '}'\n"
-         " {0x1,[0x2]},\n"
-         "           ^\n"},
         // A character of two cells: the caret under its first, the next one two cells on.
         {"{0x10,[\xE8\xA1\xA8]};",
-         "cfg.txt:1:8: error: after '[' and field 1 comes '\xE8\xA1\xA8' (U+8868); after '[' come field 1 and ']' on "
-         "the same line, with only spaces around the value; remove that character: a value holds decimal digits, or "
-         "0x and hex digits\n"
+         "cfg.txt:1:8: error: remove that character: a value holds decimal digits, or 0x and hex digits\n"
          " {0x10,[\xE8\xA1\xA8]};\n"
          "        ^\n"
-         "cfg.txt:1:7: note: the check started at this '['\n"
+         "cfg.txt:1:7: note: after '[' and field 1 comes '\xE8\xA1\xA8' (U+8868); after '[' come field 1 and ']' on "
+         "the same line, with only spaces around the value\n"
          " {0x10,[\xE8\xA1\xA8]};\n"
          "       ^\n"},
         // The source line shows the comment that loading blanked.
         {"{0x10, # c\n[0x1]} x\n",
-         "cfg.txt:2:8: error: a '}' is followed by 'x'; after '}' comes ',' (more entries follow) or ';' (the last "
-         "entry) on the same line; write ',' or ';' right after the '}'\n"
+         "cfg.txt:2:8: error: write ',' or ';' right after the '}'\n"
          " [0x1]} x\n"
          "        ^\n"
-         "cfg.txt:2:6: note: the check started at this '}'\n"
+         "cfg.txt:2:6: note: a '}' is followed by 'x'; after '}' comes ',' (more entries follow) or ';' (the last "
+         "entry) on the same line\n"
          " [0x1]} x\n"
          "      ^\n"},
+        // A combining accent is named at its own byte, the caret under the 'e' it sits on.
+        {"{0x1e\xCC\x81,[0x1]};",
+         "cfg.txt:1:6: error: remove the combining accent (U+0301) on 'e'\n"
+         " {0x1e\xCC\x81,[0x1]};\n"
+         "     ^\n"
+         "cfg.txt:1:1: note: after '{' and field 0 comes a combining accent (U+0301) on 'e'; after '{' come field 0 "
+         "and ',' on the same line, with only spaces around the value\n"
+         " {0x1e\xCC\x81,[0x1]};\n"
+         " ^\n"},
+        // A note at the place just shown goes without the line again.
+        {"x",
+         "cfg.txt:1:1: error: add the missing '{', or remove what stands before it\n"
+         " x\n"
+         " ^\n"
+         "cfg.txt:1:1: note: the text begins with 'x'; a config text begins with '{': before it only blanks and "
+         "comments may stand\n"},
     };
     for (const Row& row : rows) EXPECT_EQ(explain(row.text).errors, row.errors) << row.text;
 }
@@ -193,48 +223,62 @@ TEST(Explain, RefusalsWithoutATraceAndWideValues) {
     const Row rows[] = {
         // At the character that is wrong, with a note where the value begins.
         {"{5x1F,[0x1]};",
-         {"cfg.txt:1:3: error: the value 5x1F is no decimal number: 'x' is no decimal digit; only 0x or 0X begins a "
-          "hex value: write 0x and the hex digits",
-          "cfg.txt:1:2: note: the value begins here"}},
+         {"cfg.txt:1:3: error: only 0x or 0X begins a hex value: write 0x and the hex digits",
+          "cfg.txt:1:2: note: the value 5x1F is no decimal number: 'x' is no decimal digit"}},
+        {"{0x10,[5x1F]};",
+         {"cfg.txt:1:9: error: only 0x or 0X begins a hex value: write 0x and the hex digits",
+          "cfg.txt:1:8: note: the value 5x1F is no decimal number: 'x' is no decimal digit"}},
+        // An extra value that is no number either is first of all a third value.
         {"{0x1,0xZZ,[0x2]};",
-         {"cfg.txt:1:8: error: the value 0xZZ begins with 0x, but 'Z' is no hex digit; after 0x come only the digits "
-          "0 to 9, a to f and A to F",
-          "cfg.txt:1:6: note: the value begins here"}},
+         {"cfg.txt:1:6: error: remove the extra value 0xZZ, or write it as field 1 in brackets",
+          "cfg.txt:1:6: note: an entry holds two values, field 0 before the ',' and field 1 between '[' and ']'; 0xZZ "
+          "is a third, and no hex number either: 'Z' is no hex digit"}},
         {"{1,\xC3\xA9,[2]};",
-         {"cfg.txt:1:4: error: the value \xC3\xA9 is no decimal number: '\xC3\xA9' (U+00E9) is no decimal digit; a "
-          "decimal value holds the digits 0 to 9 only; a hex value begins with 0x"}},
+         {"cfg.txt:1:4: error: remove the extra value \xC3\xA9, or write it as field 1 in brackets",
+          "cfg.txt:1:4: note: an entry holds two values, field 0 before the ',' and field 1 between '[' and ']'; "
+          "\xC3\xA9 is a third, and no decimal number either: '\xC3\xA9' (U+00E9) is no decimal digit"}},
+        // The value that a failed check at its ']' leaves is told as a note: one fault, one error.
+        {"{0x10,\xC3\xA9"
+         "0x1]};",
+         {"cfg.txt:1:7: error: write '[' in place of this character",
+          "cfg.txt:1:12: note: before the value of this ']' stands '\xC3\xA9' (U+00E9); field 1 stands between '[' and "
+          "']': before its value comes the '['",
+          "cfg.txt:1:7: note: so the value read here is \xC3\xA9"
+          "0x1, which is no decimal number"}},
         // The causes of a third value: a doubled ',' (an empty value), or an extra value before '['.
         {"{0x10,,[0x1]};",
-         {"cfg.txt:1:7: error: this ',' follows another with no value between them, so the entry holds an empty value "
-          "and a third one; an entry holds two, field 0 before the ',' and field 1 between '[' and ']'; remove the "
-          "doubled ','"}},
+         {"cfg.txt:1:7: error: remove the doubled ','",
+          "cfg.txt:1:1: note: an entry holds two values, field 0 before the ',' and field 1 between '[' and ']'; an "
+          "empty value stands between the two ',', so field 1 is a third"}},
         {"{0x1,0x2,[0x3]};",
-         {"cfg.txt:1:6: error: the value 0x2 stands between field 0 and '[', so the entry holds three values; an entry "
-          "holds two, field 0 before the ',' and field 1 between '[' and ']'; remove the extra value, or write it as "
-          "field 1 in brackets",
-          "cfg.txt:1:1: note: the entry begins here"}},
+         {"cfg.txt:1:6: error: remove the extra value 0x2, or write it as field 1 in brackets",
+          "cfg.txt:1:1: note: an entry holds two values, field 0 before the ',' and field 1 between '[' and ']'; 0x2 "
+          "stands between field 0 and '[', a third"}},
         {"{1,\n 2,[3]};",
-         {"cfg.txt:2:2: error: the value 2 stands between field 0 and '[', so the entry holds three values; an entry "
-          "holds two, field 0 before the ',' and field 1 between '[' and ']'; remove the extra value, or write it as "
-          "field 1 in brackets",
-          "cfg.txt:1:1: note: the entry begins here"}},
+         {"cfg.txt:2:2: error: remove the extra value 2, or write it as field 1 in brackets",
+          "cfg.txt:1:1: note: an entry holds two values, field 0 before the ',' and field 1 between '[' and ']'; 2 "
+          "stands between field 0 and '[', a third"}},
         // A missing '[': where it goes.
         {"{0x1,0x2};",
-         {"cfg.txt:1:6: error: this entry has no field 1 in brackets: the value after its ',' stands without '[' and "
-          "']'; write field 1 in brackets, as in {0x10,[0x20]}",
-          "cfg.txt:1:1: note: the entry begins here"}},
+         {"cfg.txt:1:6: error: write field 1 in brackets, as in {0x10,[0x20]}",
+          "cfg.txt:1:1: note: this entry has no field 1 in brackets: the value after its ',' stands without '[' and "
+          "']'"}},
+        // Brackets that only look like '[' and ']'.
+        {"{0x10,\xEF\xBC\xBB"
+         "0x1\xEF\xBC\xBD};",
+         {"cfg.txt:1:7: error: a full-width '[' '\xEF\xBC\xBB' (U+FF3B) only looks like '[': write '[' in its place",
+          "cfg.txt:1:13: note: a full-width ']' '\xEF\xBC\xBD' (U+FF3D) only looks like ']': write ']' in its place",
+          "cfg.txt:1:1: note: field 1 stands between '[' and ']', and this entry has none"}},
         {"{0x1,{0x2,[0x3]};",
-         {"cfg.txt:1:6: error: the entry ends at the next '{', after field 0 and with no field 1; finish it with '[', "
-          "field 1, ']', '}' and ',' before the next entry",
-          "cfg.txt:1:1: note: the entry begins here"}},
+         {"cfg.txt:1:6: error: finish the entry with '[', field 1, ']', '}' and ',' before the next one",
+          "cfg.txt:1:1: note: this entry ends at the next '{', after field 0 and with no field 1"}},
         {"{0x1, };",
-         {"cfg.txt:1:6: error: the entry is closed after field 0, with no field 1; write field 1 in brackets before "
-          "its '}'",
-          "cfg.txt:1:1: note: the entry begins here"}},
+         {"cfg.txt:1:6: error: write field 1 in brackets before the '}'",
+          "cfg.txt:1:1: note: this entry is closed after field 0, with no field 1"}},
         // Where the missing characters go: after the last one, not on a line past it.
         {"{1,[2]},\n{0x3,[0x4   ",
-         {"cfg.txt:2:10: error: the text ends inside an entry; finish it with ']', '}' and ';'",
-          "cfg.txt:2:1: note: the entry begins here"}},
+         {"cfg.txt:2:10: error: finish the entry with ']', '}' and ';'",
+          "cfg.txt:2:1: note: the text ends inside this entry"}},
         {"{0x1,[0x123456789]},\n{ 4294967296 ,[0x0000000000000000000000001]};",
          {"cfg.txt:1:7: warning: 0x123456789 is wider than 32 bits; 0x23456789 is written",
           "cfg.txt:2:3: warning: 4294967296 is wider than 32 bits; 0 is written"}},
@@ -247,11 +291,25 @@ TEST(Explain, RefusalsWithoutATraceAndWideValues) {
           "so 1 entry after it would be lost on the way back to text"}},
         {"{0x1,[0x2]},\n{0xFFFFFFFF,[0xFFFFFFFF]},\n{0xFFFFFFFF,[0xFFFFFFFF]};", {}},
         {"{0x1,[0xFFFFFFFF]};", {}},
+        // A register written again: a warning at the later write naming the first, a note when
+        // it writes what the register holds; the terminator lines of round trips are no registers.
+        {"{0x10,[0x1]},\n{0x20,[0x2]},\n{ 16 ,[0x3]},\n{0x10,[3]},\n{0x20,[0x2]};",
+         {"cfg.txt:3:3: warning: register 0x00000010 is written again; its first write is at line 1",
+          "cfg.txt:4:2: note: register 0x00000010 is written again, with the value it holds; its first write is at "
+          "line 1",
+          "cfg.txt:5:2: note: register 0x00000020 is written again, with the value it holds; its first write is at "
+          "line 2"}},
+        {"{0x1,[0x2]},\n{0xFFFFFFFF,[0xFFFFFFFF]},\n{0xFFFFFFFF,[0xFFFFFFFF]};", {}},
+        // A refused text makes no image to warn about.
+        {"{0x10,[0x1]},\n{0x10,[0x2]}",
+         {"cfg.txt:2:13: error: this is the last entry: add ';' after the '}'",
+          "cfg.txt:2:12: note: the text ends after '}'; after '}' comes ',' (more "
+          "entries follow) or ';' (the last entry) on the same line"}},
         // Refused texts get no warning about the image they do not make.
         {"{0xFFFFFFFF,[0x1]},\n{0x2,[0x3]},",
-         {"cfg.txt:2:12: error: the text ends after '},'; the ',' after '}' promises another entry: its '{' comes "
-          "next, after blanks; this is the last entry: end it with ';' instead of ','",
-          "cfg.txt:2:11: note: the check started at this '}'"}},
+         {"cfg.txt:2:12: error: this is the last entry: end it with ';' instead of ','",
+          "cfg.txt:2:11: note: the text ends after '},'; the ',' after '}' promises another entry: its '{' comes "
+          "next, after blanks"}},
         // A NUL byte first: the scan reads nothing, so the image has no entries.
         {std::string("\0{0x1,[0x2]};", 13),
          {"cfg.txt:1:1: warning: the text begins with a NUL byte: nothing after it is read, so the image has no "
@@ -301,8 +359,7 @@ TEST(Explain, ALongLineIsShownAroundItsColumn) {
     const std::string text = "{0x1,[0x2]}," + std::string(300, ' ') + "x";
     const std::string errors = explain(text).errors;
     const std::string expected_start =
-        "cfg.txt:1:313: error: after '},' comes 'x'; the ',' after '}' promises another entry: its '{' comes next, "
-        "after blanks; start the next entry with '{', or end the last entry with ';' instead of ','\n ..." +
+        "cfg.txt:1:313: error: start the next entry with '{', or end the last entry with ';' instead of ','\n ..." +
         std::string(60, ' ') + "x\n " + std::string(63, ' ') + "^\n";
     EXPECT_EQ(errors.substr(0, expected_start.size()), expected_start);
 }
@@ -339,8 +396,9 @@ std::string unescaped(const std::string& text) {
 }
 
 // The table that the quickfix test reads into vim too: each text's first
-// explanation is at the row's place, of the row's type; the scan's reference
-// path explains it byte for byte alike.
+// explanation is at the row's place, of the row's type, and an error line is
+// short (its words at most 100 characters: one terminal line with its place);
+// every way through the scan explains it byte for byte alike.
 TEST(Explain, ThePlacesTable) {
     std::ifstream table(ORVANE_PLACES_TABLE);
     ASSERT_TRUE(table.is_open()) << ORVANE_PLACES_TABLE;
@@ -356,7 +414,12 @@ TEST(Explain, ThePlacesTable) {
         const std::string text = unescaped(row.substr(type_at + 2));
         const std::string errors = explain(text).errors;
         EXPECT_EQ(errors.substr(0, errors.find('\n')).rfind("cfg.txt:" + place + severity, 0), 0u) << errors;
-        EXPECT_EQ(explain(text, test::reference_kernels()).errors, errors);
+        for (const std::string& line : headers(errors)) {
+            if (line.find(": error: ") != std::string::npos) {
+                EXPECT_LE(characters(words_of(line)), 100u) << line;
+            }
+        }
+        for (const Kernels& row : kernels_here()) EXPECT_EQ(explain(text, row).errors, errors) << row.name;
     }
     EXPECT_NE(rows, 0);
 }

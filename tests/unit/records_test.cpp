@@ -181,7 +181,7 @@ TEST(RecordsRead, RefusesEachMalformedRecordAtItsField) {
         {"04 of three bytes", hex, ":03000004000000F9\n:00000001FF\n", RecordFault::type_length, 1, 2},
         {"end record with data", hex, ":0100000100FE\n", RecordFault::type_length, 1, 2},
         {"04 at an address", hex, ":020010040000EA\n:00000001FF\n", RecordFault::bad_address, 1, 4},
-        {"no end record", hex, ":0100000042BD\n", RecordFault::no_end, 2, 1},
+        {"no end record", hex, ":0100000042BD\n", RecordFault::no_end, 1, 14},
         {"no end record, no last line end", hex, ":0100000042BD", RecordFault::no_end, 1, 14},
         {"an empty file", hex, "", RecordFault::no_end, 1, 1},
         {"a record after the end", hex, ":00000001FF\n\n:0100000042BD\n", RecordFault::after_end, 3, 1},
