@@ -83,7 +83,7 @@ Encoded encode_output(const CompileRequest& request, std::span<const std::uint8_
 
 }  // namespace
 
-void explain_file_failure(Printer& printer, const char* name, FileStep step, FileReason reason) {
+void explain_file_failure(Printer& printer, const char* name, FileStep step, const FileReason& reason) {
     if (!printer.explaining()) return;
     Messages messages;
     Diagnostics log(messages, true);

@@ -21,7 +21,7 @@ inline constexpr const char* kTempImageName = "tmp.1st";
 enum class FileStep : std::uint8_t { open, read, write };
 
 // The host's reason why `step` failed on the file `name`, when explaining.
-void explain_file_failure(Printer& printer, const char* name, FileStep step, FileReason reason);
+void explain_file_failure(Printer& printer, const char* name, FileStep step, const FileReason& reason);
 
 // How the output holds the image: as it is, or as a programmer file.
 struct OutputFile {

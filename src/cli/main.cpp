@@ -3,6 +3,7 @@
 
 #include "cli/driver.h"
 #include "io/cleanup.h"
+#include "io/standard_descriptors.h"
 
 #if defined(_WIN32)
 #include <string>
@@ -15,6 +16,8 @@ namespace {
 
 // The shell sees -1 as 255.
 int run(int argc, const char* const* argv) {
+    // First of all: no file the run makes may take a closed standard descriptor's number.
+    if (!orvane::open_closed_standard_descriptors()) return -1;
 #if defined(SIGXFSZ)
     // A file-size limit then fails the write, which the run reports with its
     // own line and a clean exit, instead of ending the process mid-write.

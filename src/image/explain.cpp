@@ -57,10 +57,8 @@ void explain_header_mismatch(Diagnostics& explain, ImageView image, std::uint32_
     const Diagnostics::CauseScope scope(explain,
                                         {"header-mismatch", "an image that does not begin with the header ID"});
     if (image.size == 0) {
-        explain.about_input(Severity::error, 0,
-                            "the image is empty, so it holds no header ID 0x%08" PRIX32
-                            "; only -chd 0 reads an empty image, as one without entries",
-                            header_ID);
+        explain.about_input(Severity::error, 0, "read an empty image with -chd 0, as one without entries");
+        explain.about_input(Severity::note, 0, "the image is empty, so it holds no header ID 0x%08" PRIX32, header_ID);
         return;
     }
     const std::uint32_t found = read_le32_padded(image.bytes, image.size);
@@ -70,18 +68,21 @@ void explain_header_mismatch(Diagnostics& explain, ImageView image, std::uint32_
         std::snprintf(missing, sizeof missing, ", then 00 for each of the %u missing bytes",
                       static_cast<unsigned>(kWordSize - image.size));
     }
-    char shift[128] = "";
+    // The fix first: the shift count where the header ID stands further on, else the header ID found.
     const std::int64_t at = find_header(image, header_ID, 0);
     if (at > 0) {
-        std::snprintf(shift, sizeof shift,
-                      " (the bytes of 0x%08" PRIX32 " first stand at offset %" PRId64 ": -off %" PRId64 ")", header_ID,
-                      at, at);
+        explain.about_input(Severity::error, 0,
+                            "read it with -off %" PRId64 ": the bytes of 0x%08" PRIX32 " first stand at offset %" PRId64
+                            "; or with -chd 0x%08" PRIX32,
+                            at, header_ID, at, found);
+    } else {
+        explain.about_input(
+            Severity::error, 0,
+            "read it with -chd 0x%08" PRIX32 ", or with -off N when N shift bytes stand before its header", found);
     }
-    explain.about_input(Severity::error, 0,
-                        "the first four bytes read 0x%08" PRIX32 " (%s%s), not the header ID 0x%08" PRIX32
-                        "; an image with that header ID is read with -chd 0x%08" PRIX32
-                        ", and one with N shift bytes before its header with -off N%s",
-                        found, shown.text, missing, header_ID, found, shift);
+    explain.about_input(Severity::note, 0,
+                        "the first four bytes read 0x%08" PRIX32 " (%s%s), not the header ID 0x%08" PRIX32, found,
+                        shown.text, missing, header_ID);
 }
 
 void warn_unchecked_header(Diagnostics& explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID) {

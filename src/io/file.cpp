@@ -88,11 +88,14 @@ std::FILE* open_regular(const char* name, std::uint64_t& size, FileReason& reaso
     return stream;
 }
 
-const char* reason_words(FileReason reason) {
+const char* reason_words(const FileReason& reason) {
     switch (reason.kind) {
         case FileReason::Kind::not_a_regular_file: return "it is no regular file (a FIFO, a device, a socket)";
         case FileReason::Kind::shrank: return "it became shorter while it was read";
         case FileReason::Kind::planted: return "it is a file that another user owns in a shared directory";
+        case FileReason::Kind::changed: return "another file was put at the name while it was opened";
+        case FileReason::Kind::foreign_link: return reason.words.c_str();
+        case FileReason::Kind::locked: return "another run held a lock on it for 10 seconds";
         case FileReason::Kind::host: break;
     }
     return std::strerror(reason.error_number);

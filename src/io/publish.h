@@ -21,20 +21,36 @@
 //   descriptors and are written through a copy of them.
 // - In a sticky directory that others may write to, a link, FIFO or file owned
 //   by neither the running user nor the directory's owner was planted there: it
-//   is refused (error() is kPlantedInSharedDirectory) and nothing is written
+//   is refused (reason() is FileReason::Kind::planted) and nothing is written
 //   through it. A file of one's own with other names is replaced there, never
 //   written in place: another of its names may be the trap.
+//
+// The states of a publication (way_), and what the members hold in each:
+//   none        nothing is open; reason_ says why the last step failed (a host
+//               error of 0 when none did). Every failure and every commit ends here.
+//   create      nothing was at the name: fd_ (handle_) is a new file of ours
+//               alone, without a name (unnamed_) or under temporary_ beside the
+//               name, noted at place_ for the signal handlers; leaf_ in
+//               directory_ (target_) is the name it will get.
+//   replace     a regular file is at the name: the new file as for create, and
+//               old_ describes the file it will be renamed over.
+//   in_place    fd_ is that regular file itself, opened for writing; old_
+//               describes it. commit() locks it whole first, and the closing
+//               lets go of the lock.
+//   stream      fd_ is the FIFO, socket, terminal or device at the name.
+//   descriptor  fd_ is a copy of one of the run's own descriptors.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "io/file.h"
+#include "io/file_attributes.h"
 
 namespace orvane {
 
-// error() for a name that another user planted in a shared directory.
-inline constexpr int kPlantedInSharedDirectory = -2;
+// How long a write in place waits for another run's lock on the same file.
+inline constexpr int kInPlaceLockWaitMs = 10000;
 
 class Publication {
 public:
@@ -57,60 +73,61 @@ public:
     // run printed on standard output belongs before them and is flushed first.
     bool writes_to_run_descriptor() const { return way_ == Way::descriptor; }
 
-    // The host's error number (errno) of the step that failed, 0 if none did,
-    // or kPlantedInSharedDirectory.
-    int error() const { return error_; }
-    // The same, as the reason an explanation gives.
-    FileReason reason() const {
-        if (error_ == kPlantedInSharedDirectory) return {FileReason::Kind::planted, 0};
-        return {FileReason::Kind::host, error_};
-    }
+    // Why the step that failed failed (a host error of 0 if none did).
+    const FileReason& reason() const { return reason_; }
 
 private:
-    enum class Way {
-        none,
-        create,      // nothing at the name: a new file is named
-        replace,     // a regular file: a new file is renamed over it
-        in_place,    // a regular file written where it is
-        stream,      // a FIFO, socket, terminal or device
-        descriptor,  // one of the run's own descriptors
+    enum class Way { none, create, replace, in_place, stream, descriptor };
+
+    // The file at the name when it was judged, as the host described it.
+    struct OldFile {
+        std::uint32_t mode = 0;
+        std::uint32_t owner = 0;
+        std::uint32_t group = 0;
+        std::uint64_t device = 0;  // with inode: which file it was
+        std::uint64_t inode = 0;
     };
 
+    // One judgement of the name and the opening of what it showed; false with
+    // FileReason::Kind::changed when the name changed in between.
     bool judge(const char* name);
-    bool open_descriptor(int descriptor);
     bool open_existing();
-    bool open_new();
     bool open_named_new();
-    bool commit_new(const std::uint8_t* data, std::size_t size);
     bool commit_in_place(const std::uint8_t* data, std::size_t size);
-    bool name_unnamed(const std::uint8_t* data, std::size_t size);
-    bool name_anew(const std::uint8_t* data, std::size_t size);
-    void give_final_mode();
-    bool fail(int error);
-    void close_directory();
+    bool lock_in_place();
+    bool fail(FileReason reason);
+    bool fail_host(int error) { return fail({FileReason::Kind::host, error}); }
     void abandon();
 
     Way way_ = Way::none;
-    int directory_ = -1;     // the directory of the name finally judged (or AT_FDCWD)
-    std::string leaf_;       // the name there
-    std::string temporary_;  // the new file's own name there; empty while it has none
-    int fd_ = -1;
-    int place_ = -1;                // the note that lets a signal remove the named new file
-    bool unnamed_ = false;          // the new file has no name yet (Linux)
-    bool in_place_allowed_ = true;  // no: a file with other names in a shared directory
-    // The file replaced, as the host described it.
-    std::uint32_t old_mode_ = 0;
-    std::uint32_t old_owner_ = 0;
-    std::uint32_t old_group_ = 0;
-    std::uint64_t old_device_ = 0;
-    std::uint64_t old_inode_ = 0;
-    std::uint32_t new_group_ = 0;  // the group a new file in that directory gets
-    int error_ = 0;
+    OldFile old_;
+    int place_ = -1;  // the note that lets a signal remove the named new file
+    FileReason reason_;
+
 #if defined(_WIN32)
+    bool still_the_file_judged();
+
     // Windows has no directory descriptors: full names and the open file.
     void* handle_ = nullptr;       // a HANDLE
     std::wstring target_;          // the name replaced or made, links followed
     std::wstring temporary_path_;  // the named new file; empty when there is none
+#else
+    bool open_descriptor(int descriptor);
+    bool open_new();
+    bool commit_new(const std::uint8_t* data, std::size_t size);
+    bool name_unnamed(const std::uint8_t* data, std::size_t size);
+    bool name_anew(const std::uint8_t* data, std::size_t size);
+    void give_final_mode();
+    FileAttributes old_attributes() const;
+    void close_directory();
+
+    int directory_ = -1;     // the directory of the name finally judged (or AT_FDCWD)
+    std::string leaf_;       // the name there
+    std::string temporary_;  // the new file's own name there; empty while it has none
+    int fd_ = -1;
+    bool unnamed_ = false;          // the new file has no name yet (Linux)
+    bool in_place_allowed_ = true;  // no: a file with other names in a shared directory
+    std::uint32_t new_group_ = 0;   // the group a new file in that directory gets
 #endif
 };
 

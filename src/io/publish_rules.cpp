@@ -9,6 +9,8 @@ namespace {
 constexpr std::uint32_t kSticky = 01000;
 constexpr std::uint32_t kGroupWrite = 0020;
 constexpr std::uint32_t kOthersWrite = 0002;
+constexpr std::uint32_t kOwnerWrite = 0200;
+constexpr std::uint32_t kRoot = 0;
 constexpr std::uint32_t kOwnerOnlyBits = 07000;  // setuid, setgid, sticky
 
 // The descriptor number after `prefix`, or -1: digits only, as the host names them.
@@ -51,6 +53,12 @@ bool files_are_guarded(const DirectoryFacts& directory) {
 
 bool is_planted(std::uint32_t entry_owner, const DirectoryFacts& directory, std::uint32_t running_user) {
     return entry_owner != running_user && entry_owner != directory.owner;
+}
+
+bool leads_only_to_its_owners(std::uint32_t link_owner, const DirectoryFacts& directory, std::uint32_t running_user) {
+    const bool others_than_root_write = (directory.owner != kRoot && (directory.mode & kOwnerWrite) != 0) ||
+                                        (directory.mode & (kGroupWrite | kOthersWrite)) != 0;
+    return running_user == kRoot && link_owner != kRoot && others_than_root_write;
 }
 
 bool replaced_by_rename(std::uint64_t links, bool guarded) { return links <= 1 || guarded; }

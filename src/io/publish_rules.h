@@ -26,6 +26,13 @@ bool files_are_guarded(const DirectoryFacts& directory);
 // followed, opened or written.
 bool is_planted(std::uint32_t entry_owner, const DirectoryFacts& directory, std::uint32_t running_user);
 
+// Run as root, a link that another user owns, in a directory that someone
+// other than root can write, may have been put there by that user to make root
+// write where they may not: it is followed only to what its owner owns too (or,
+// for a name not there yet, into a directory its owner owns). Gives true for
+// such a link. Everyone else's runs can only be led where they may write anyway.
+bool leads_only_to_its_owners(std::uint32_t link_owner, const DirectoryFacts& directory, std::uint32_t running_user);
+
 // Whether a regular file with `links` names is replaced by a new file renamed
 // over it (rather than written in place): with one name; with none, as a file
 // looks for a moment while a parallel run renames its own over it; and in a

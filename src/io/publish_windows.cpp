@@ -109,25 +109,16 @@ std::wstring final_name(HANDLE file, const std::wstring& name) {
 
 }  // namespace
 
-// No flush to the disk: the image is always made again from the text the user
-// keeps, and flushing would cost every run more than the whole conversion.
-bool Publication::open(const char* name) {
-    abandon();
-    error_ = 0;
-    way_ = Way::none;
-    return judge(name);
-}
-
 bool Publication::judge(const char* name) {
     std::wstring wide;
-    if (!wide_name(name, wide)) return fail(ENOENT);
+    if (!wide_name(name, wide)) return fail_host(ENOENT);
     // An empty name or one in a directory's form ("out/") names no file: the
     // host's own open gives the reason, and can make nothing there.
     if (wide.empty() || wide.back() == L'/' || wide.back() == L'\\') {
         const int fd = _wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
-        if (fd < 0) return fail(errno);
+        if (fd < 0) return fail_host(errno);
         _close(fd);
-        return fail(EISDIR);
+        return fail_host(EISDIR);
     }
     target_ = wide;
     // Asked, not opened for writing: nothing at the name changes yet.
@@ -135,7 +126,7 @@ bool Publication::judge(const char* name) {
                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (probe == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND) return fail(errno_of(error));
+        if (error != ERROR_FILE_NOT_FOUND) return fail_host(errno_of(error));
         way_ = Way::create;
         return open_named_new();
     }
@@ -152,20 +143,35 @@ bool Publication::judge(const char* name) {
         way_ = Way::stream;
         return open_existing();
     }
-    if (!described) return fail(EIO);
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return fail(EISDIR);
+    if (!described) return fail_host(EIO);
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return fail_host(EISDIR);
+    old_.device = info.dwVolumeSerialNumber;
+    old_.inode = static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
     if (info.nNumberOfLinks > 1) {
         way_ = Way::in_place;
-        return open_existing();
+        return open_existing() && still_the_file_judged();
     }
     way_ = Way::replace;
     return open_named_new();
 }
 
+// A file written in place is opened by its name again: a parallel run may have
+// moved its own new file there meanwhile. Then the name is judged again, as on
+// every host, and that file (with one name) is replaced instead.
+bool Publication::still_the_file_judged() {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(as_handle(handle_), &info) == 0) return fail_host(errno_of(GetLastError()));
+    const std::uint64_t index = static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    if (info.dwVolumeSerialNumber != old_.device || index != old_.inode || info.nNumberOfLinks <= 1) {
+        return fail({FileReason::Kind::changed, 0});
+    }
+    return true;
+}
+
 bool Publication::open_existing() {
     const HANDLE file = CreateFileW(target_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return fail(errno_of(GetLastError()));
+    if (file == INVALID_HANDLE_VALUE) return fail_host(errno_of(GetLastError()));
     handle_ = file;
     return true;
 }
@@ -196,20 +202,20 @@ bool Publication::open_named_new() {
             way_ = Way::in_place;
             return open_existing();
         }
-        return fail(errno_of(error));
+        return fail_host(errno_of(error));
     }
-    return fail(EEXIST);
+    return fail_host(EEXIST);
 }
 
 bool Publication::commit(const std::uint8_t* data, std::size_t size) {
-    if (handle_ == nullptr) return fail(EBADF);
+    if (handle_ == nullptr) return fail_host(EBADF);
     if (way_ == Way::in_place) return commit_in_place(data, size);
     const HANDLE file = as_handle(handle_);
-    if (!write_all(file, data, size)) return fail(errno);
+    if (!write_all(file, data, size)) return fail_host(errno);
     handle_ = nullptr;
-    if (CloseHandle(file) == 0) return fail(errno_of(GetLastError()));
+    if (CloseHandle(file) == 0) return fail_host(errno_of(GetLastError()));
     if (!temporary_path_.empty()) {
-        if (!move_over(temporary_path_.c_str(), target_.c_str())) return fail(errno);
+        if (!move_over(temporary_path_.c_str(), target_.c_str())) return fail_host(errno);
         temporary_path_.clear();
     }
     abandon();
@@ -220,6 +226,7 @@ bool Publication::commit(const std::uint8_t* data, std::size_t size) {
 // reserved first (which leaves the visible length as it is), then written,
 // then the file is cut to the new length.
 bool Publication::commit_in_place(const std::uint8_t* data, std::size_t size) {
+    if (!lock_in_place()) return false;
     const HANDLE file = as_handle(handle_);
     LARGE_INTEGER length{};
     if (GetFileSizeEx(file, &length) != 0 && static_cast<std::uint64_t>(length.QuadPart) < size) {
@@ -227,25 +234,37 @@ bool Publication::commit_in_place(const std::uint8_t* data, std::size_t size) {
         room.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
         if (SetFileInformationByHandle(file, FileAllocationInfo, &room, sizeof room) == 0) {
             const DWORD error = GetLastError();
-            if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return fail(ENOSPC);
+            if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return fail_host(ENOSPC);
         }
     }
-    if (!write_all(file, data, size)) return fail(errno);
+    if (!write_all(file, data, size)) return fail_host(errno);
     LARGE_INTEGER end{};
     end.QuadPart = static_cast<LONGLONG>(size);
     if (SetFilePointerEx(file, end, nullptr, FILE_BEGIN) == 0 || SetEndOfFile(file) == 0) {
-        return fail(errno_of(GetLastError()));
+        return fail_host(errno_of(GetLastError()));
     }
     handle_ = nullptr;
-    if (CloseHandle(file) == 0) return fail(errno_of(GetLastError()));
+    if (CloseHandle(file) == 0) return fail_host(errno_of(GetLastError()));
     abandon();
     return true;
 }
 
-bool Publication::fail(int error) {
-    abandon();
-    error_ = error;
-    return false;
+// Two runs writing one file in place would mix their bytes and their cuts: the
+// whole file is locked for the write, and closing the handle lets go of it.
+// Another run's lock is waited for, kInPlaceLockWaitMs at most; a file system
+// without locks is written as before.
+bool Publication::lock_in_place() {
+    const ULONGLONG deadline = GetTickCount64() + kInPlaceLockWaitMs;
+    for (DWORD pause_ms = 1;; pause_ms = pause_ms < 50 ? pause_ms * 2 : 50) {
+        OVERLAPPED whole{};
+        if (LockFileEx(as_handle(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                       &whole) != 0) {
+            return true;
+        }
+        if (GetLastError() != ERROR_LOCK_VIOLATION) return true;
+        if (GetTickCount64() >= deadline) return fail({FileReason::Kind::locked, 0});
+        Sleep(pause_ms);
+    }
 }
 
 void Publication::abandon() {

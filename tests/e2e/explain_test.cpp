@@ -91,16 +91,16 @@ TEST(Explanations, TheImageDirection) {
     const std::vector<Case> cases = {
         explained("a header mismatch", {"-ib", "a.bin"}, {file("a.bin", tarsk)},
                   banner() + size_line(16) + "It isn't an binary autoload file.\n", 255, {},
-                  "a.bin: error: the first four bytes read 0x0000AA55 (55 AA 00 00), not the header ID 0xA5A5A5A5; "
-                  "an image with that header ID is read with -chd 0x0000AA55, and one with N shift bytes before its "
-                  "header with -off N\n"),
+                  "a.bin: error: read it with -chd 0x0000AA55, or with -off N when N shift bytes stand before its "
+                  "header\n"
+                  "a.bin: note: the first four bytes read 0x0000AA55 (55 AA 00 00), not the header ID 0xA5A5A5A5\n"),
         explained("a header behind shift bytes", {"-ib", "a.bin"}, {file("a.bin", shifted)},
                   banner() + size_line(19) + "The a.bin file size is not aligned to 8 bytes.\n" +
                       "It isn't an binary autoload file.\n",
                   255, {},
-                  "a.bin: error: the first four bytes read 0xA5FFFFFF (FF FF FF A5), not the header ID 0xA5A5A5A5; "
-                  "an image with that header ID is read with -chd 0xA5FFFFFF, and one with N shift bytes before its "
-                  "header with -off N (the bytes of 0xA5A5A5A5 first stand at offset 3: -off 3)\n"),
+                  "a.bin: error: read it with -off 3: the bytes of 0xA5A5A5A5 first stand at offset 3; or with -chd "
+                  "0xA5FFFFFF\n"
+                  "a.bin: note: the first four bytes read 0xA5FFFFFF (FF FF FF A5), not the header ID 0xA5A5A5A5\n"),
         explained("a wrong shift count is not checked, but warned about", {"-ib", "a.bin", "-off", "2"},
                   {file("a.bin", shifted)},
                   banner() + size_line(19) + "The a.bin file size is not aligned to 8 bytes.\n" + kOkay, 0,

@@ -4,10 +4,21 @@
 // else. The one moment where a new file already has a name of its own and
 // not yet its final one (between linking and renaming it) can leave it behind
 // under SIGKILL only, and then whole; such leftovers are counted and told.
+//
+// Then the same where the unnamed file cannot be named (no /proc, and another
+// user than root where the scratch directory lets one in), so each new file
+// has a name of its own from the start: SIGINT, SIGTERM, SIGHUP and SIGQUIT
+// remove it, and SIGKILL may leave it, ours alone (mode 0600), holding the
+// new bytes or the first part of them; those are counted and told too.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,7 +73,15 @@ struct Direction {
     std::map<std::string, std::pair<std::string, std::string>> outputs;  // name: old bytes, new bytes
 };
 
-pid_t start(const std::string& program, const fs::path& dir, const std::vector<std::string>& args) {
+// Where the new files have names of their own: a mount namespace without /proc,
+// and the uid (0: root) the run has there.
+struct Fallback {
+    bool on = false;
+    uid_t uid = 0;
+};
+
+pid_t start(const std::string& program, const fs::path& dir, const std::vector<std::string>& args,
+            const Fallback& fallback) {
     std::vector<char*> argv;
     std::string name = "orvane";
     argv.push_back(name.data());
@@ -72,6 +91,18 @@ pid_t start(const std::string& program, const fs::path& dir, const std::vector<s
     const pid_t child = fork();
     if (child == 0) {
         const int null = ::open("/dev/null", O_RDWR);
+        // SIGQUIT would dump a core into the directory looked at.
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        if (fallback.on &&
+            (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+             umount2("/proc", MNT_DETACH) != 0)) {
+            _exit(96);
+        }
+        if (fallback.uid != 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(fallback.uid) != 0 || setuid(fallback.uid) != 0)) {
+            _exit(95);
+        }
         if (chdir(dir.c_str()) != 0 || null < 0) _exit(98);
         dup2(null, 0);
         dup2(null, 1);
@@ -99,11 +130,12 @@ private:
     std::array<void (*)(int), 4> old_{};
 };
 
-TEST(Publish, KilledRunsLeaveOldOrNewFilesAndNothingElse) {
-    if (std::getenv("ORVANE_E2E_COMMAND") != nullptr || env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) {
-        GTEST_SKIP() << "signals to the command itself, not to a wrapper";
-    }
-    if (explain_mode()) GTEST_SKIP() << "explanations change nothing here; the plain run covers it";
+// The new bytes begin with `bytes`.
+bool a_first_part_of(const std::string& bytes, const std::string& whole) {
+    return bytes.size() <= whole.size() && whole.compare(0, bytes.size(), bytes) == 0;
+}
+
+void kill_runs(const Fallback& fallback) {
     // A test started in the background may have SIGINT ignored, which its
     // children would inherit, and the command rightly keeps an ignored signal
     // ignored; a person at a terminal has them at their default, as played here.
@@ -119,14 +151,24 @@ TEST(Publish, KilledRunsLeaveOldOrNewFilesAndNothingElse) {
          {{"tmp.1st", {"old temporary", compile.image}}, {"out.bin", {"old image", compile.image}}}},
         {"dump", {"-ib", "a.img", "-of", "dump.txt"}, {{"a.img", dump.image}}, {{"dump.txt", {"old dump", dump.dump}}}},
     };
+    std::vector<int> signal_numbers = {SIGKILL, SIGINT, SIGTERM};
+    if (fallback.on) signal_numbers.insert(signal_numbers.end(), {SIGHUP, SIGQUIT});
     constexpr int kRuns = 200;
     std::mt19937 random(20261221);
     for (const Direction& direction : directions) {
-        const fs::path dir = fresh_scratch_dir(direction.label);
+        const fs::path dir = fresh_scratch_dir(std::string(direction.label) + (fallback.on ? " fallback" : ""));
         for (const auto& [name, bytes] : direction.inputs) write_file(dir / name, bytes);
         const auto reset = [&] {
             for (const auto& [name, bytes] : direction.outputs) write_file(dir / name, bytes.first);
         };
+        if (fallback.uid != 0) {
+            // The run's user owns the directory and the outputs; the outputs stay theirs.
+            ASSERT_EQ(chown(dir.c_str(), fallback.uid, fallback.uid), 0);
+            reset();
+            for (const auto& [name, bytes] : direction.outputs) {
+                ASSERT_EQ(chown((dir / name).c_str(), fallback.uid, fallback.uid), 0);
+            }
+        }
         // How long a whole run takes here (the fastest of a few: a kill takes a
         // moment to arrive), so that the kills fall all over it.
         std::vector<std::chrono::nanoseconds> times;
@@ -134,16 +176,17 @@ TEST(Publish, KilledRunsLeaveOldOrNewFilesAndNothingElse) {
             reset();
             const auto begin = std::chrono::steady_clock::now();
             int status = 0;
-            waitpid(start(program, dir, direction.args), &status, 0);
+            waitpid(start(program, dir, direction.args, fallback), &status, 0);
             times.emplace_back(std::chrono::steady_clock::now() - begin);
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         }
         const std::chrono::nanoseconds span = *std::min_element(times.begin(), times.end());
-        for (const int signal_number : {SIGKILL, SIGINT, SIGTERM}) {
+        for (const int signal_number : signal_numbers) {
             SCOPED_TRACE(std::string(direction.label) + ", signal " + std::to_string(signal_number));
             int killed = 0;
             int finished = 0;
             int leftovers = 0;
+            int partial = 0;
             // On a loaded machine a sleep overshoots, and kills that come after
             // the run prove nothing: the window narrows while most runs finish first.
             std::chrono::nanoseconds window = span;
@@ -154,7 +197,7 @@ TEST(Publish, KilledRunsLeaveOldOrNewFilesAndNothingElse) {
                     finished_lately = 0;
                 }
                 reset();
-                const pid_t child = start(program, dir, direction.args);
+                const pid_t child = start(program, dir, direction.args, fallback);
                 std::this_thread::sleep_for(
                     std::chrono::nanoseconds(std::uniform_int_distribution<long long>(0, window.count())(random)));
                 kill(child, signal_number);
@@ -179,23 +222,67 @@ TEST(Publish, KilledRunsLeaveOldOrNewFilesAndNothingElse) {
                         continue;
                     }
                     bool whole = false;
-                    for (const auto& [output_name, old_and_new] : direction.outputs)
+                    bool begun = false;
+                    for (const auto& [output_name, old_and_new] : direction.outputs) {
                         whole |= bytes == old_and_new.second;
-                    const bool instant = signal_number == SIGKILL && name.rfind(".orvane-", 0) == 0 && whole;
-                    EXPECT_TRUE(instant) << name << " was left by run " << run << " (" << bytes.size() << " bytes)";
-                    leftovers += instant ? 1 : 0;
+                        begun |= a_first_part_of(bytes, old_and_new.second);
+                    }
+                    struct stat info {};
+                    const bool ours_alone = lstat(entry.path().c_str(), &info) == 0 && (info.st_mode & 07777) == 0600 &&
+                                            info.st_uid == fallback.uid;
+                    const bool named_new = signal_number == SIGKILL && name.rfind(".orvane-", 0) == 0;
+                    const bool allowed = named_new && (whole || (fallback.on && begun && ours_alone));
+                    EXPECT_TRUE(allowed) << name << " was left by run " << run << " (" << bytes.size() << " bytes)";
+                    leftovers += allowed && whole ? 1 : 0;
+                    partial += allowed && !whole ? 1 : 0;
                     fs::remove(entry.path());
                 }
             }
             std::printf(
-                "[   INFO   ] %s, signal %d: %d runs, %d killed, %d finished first, %d whole new files left "
-                "between link and rename\n",
-                direction.label, signal_number, kRuns, killed, finished, leftovers);
+                "[   INFO   ] %s%s, signal %d: %d runs, %d killed, %d finished first, %d whole new files left "
+                "%s, %d with part of the new bytes\n",
+                direction.label,
+                fallback.on ? (fallback.uid != 0 ? " without /proc, as uid 1002" : " without /proc") : "",
+                signal_number, kRuns, killed, finished, leftovers,
+                fallback.on ? "under their own names" : "between link and rename", partial);
             // Most kills must land within the run, or the test proves little.
             EXPECT_GT(killed, kRuns / 4);
         }
         if (!testing::Test::HasFailure()) fs::remove_all(dir);
     }
+}
+
+// The uid the fallback runs play: a spare user where the scratch directory
+// lets one in, root otherwise.
+uid_t fallback_uid() {
+    constexpr uid_t kUser = 1002;
+    const std::string dir = fresh_scratch_dir("reach");
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(kUser) != 0 || setuid(kUser) != 0) _exit(1);
+        _exit(access(dir.c_str(), X_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? kUser : 0;
+}
+
+TEST(Publish, KilledRunsLeaveOldOrNewFilesAndNothingElse) {
+    if (std::getenv("ORVANE_E2E_COMMAND") != nullptr || env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) {
+        GTEST_SKIP() << "signals to the command itself, not to a wrapper";
+    }
+    if (explain_mode()) GTEST_SKIP() << "explanations change nothing here; the plain run covers it";
+    kill_runs({});
+}
+
+TEST(Publish, KilledRunsWithoutProcLeaveOnlyTheirOwnNewFiles) {
+    if (std::getenv("ORVANE_E2E_COMMAND") != nullptr || env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) {
+        GTEST_SKIP() << "signals to the command itself, not to a wrapper";
+    }
+    if (explain_mode()) GTEST_SKIP() << "explanations change nothing here; the plain run covers it";
+    if (check_mode()) GTEST_SKIP() << "the runs take no -check; the plain run covers it";
+    if (geteuid() != 0) GTEST_SKIP() << "a mount namespace without /proc needs root";
+    kill_runs({true, fallback_uid()});
 }
 
 }  // namespace

@@ -6,16 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "e2e/harness.h"
 
@@ -361,6 +365,53 @@ TEST(Publish, NamesPlantedInASharedDirectory) {
     for (const Case& c : cases) run_case(c);
 }
 
+// Run as root, another user's link in a directory someone other than root can
+// write (their own, one level below a shared one) leads only to what that user
+// owns too; their own files and directories are reached as before.
+TEST(Publish, RootAndAnotherUsersLinks) {
+    const std::string image_size = size_line(kImage.size());
+    const std::string dump = "{0x00000010,[0x12345678]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n";
+    const std::vector<Entry> planted = {file("a.bin", kImage), file("victim.txt", "ROOT'S"),
+                                        directory_with_mode("shared", kShared), owned_by(kOther, directory("shared/x")),
+                                        owned_by(kOther, symlink("shared/x/out.txt", "../../victim.txt"))};
+    std::vector<Entry> own = planted;
+    own.push_back(owned_by(kOther, file("shared/x/real.txt", "THEIRS")));
+    own.push_back(owned_by(kOther, symlink("shared/x/mine.txt", "real.txt")));
+    const std::vector<Case> cases = {
+        {.name = "root does not follow another user's link in their directory to root's file",
+         .args = {"-ib", "a.bin", "-of", "shared/x/out.txt"},
+         .before = planted,
+         .stdout_text = refused(image_size, "shared/x/out.txt"),
+         .status = 255,
+         .linux_only = true},
+        {.name = "the refusal names the link and its owner",
+         .args = {"-ib", "a.bin", "-of", "shared/x/out.txt", "-explain"},
+         .before = planted,
+         .stdout_text = refused(image_size, "shared/x/out.txt"),
+         .status = 255,
+         .linux_only = true,
+         .stderr_text = "shared/x/out.txt: error: the file can't be opened: the link shared/x/out.txt belongs to "
+                        "uid 1001, stands where others than root can write, and leads to what that user does not "
+                        "own\n"},
+        {.name = "nor at tmp.1st, run in that directory",
+         .args = {"-if", "cfg.txt", "-ob", "out.bin"},
+         .before = {owned_by(kOther, directory("x")), owned_by(kOther, file("x/cfg.txt", kText)),
+                    file("victim.txt", "ROOT'S"), owned_by(kOther, symlink("x/tmp.1st", "../victim.txt"))},
+         .stdout_text = refused(size_line(kText.size()), "tmp.1st"),
+         .status = 255,
+         .linux_only = true,
+         .run_in = "x"},
+        {.name = "a link of theirs to their own file is followed",
+         .args = {"-ib", "a.bin", "-of", "shared/x/mine.txt"},
+         .before = own,
+         .stdout_text = banner() + image_size + kOkay,
+         .status = 0,
+         .after = {owned_by(kOther, file("shared/x/real.txt", dump))},
+         .linux_only = true},
+    };
+    for (const Case& c : cases) run_case(c);
+}
+
 // A replaced file keeps its owner and group when root replaces it, and its
 // mode; anyone else's new file narrows the bits so that no one gains access.
 TEST(Publish, OwnersAndModesOfAReplacedFile) {
@@ -540,6 +591,192 @@ TEST(Publish, AReaderThatClosesEarly) {
                                     "ORVANE -ib a.bin -of p -explain 2>err.txt; echo \"status $?\"; wait");
     EXPECT_EQ(run.out, banner() + size_line(full.image.size()) + "The p file can't write.\nstatus 255\n");
     EXPECT_EQ(read_file(dir / "err.txt"), "p: error: the file can't be written: Broken pipe\n");
+    if (!testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+// Started with standard input, output or error closed, the run opens /dev/null
+// on them first: no file it makes takes such a number, so no console line or
+// explanation lands in an image, a dump or tmp.1st.
+TEST(Publish, ClosedStandardDescriptors) {
+    if (env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) GTEST_SKIP() << "closing descriptors is the POSIX shell's";
+    // valgrind, say, opens its own files first, and they take the closed numbers.
+    if (std::getenv("ORVANE_E2E_COMMAND") != nullptr) GTEST_SKIP() << "the descriptors would be a wrapper's";
+    const std::string wide = "{0x1234567890,[0x2]};\n";  // explained with a warning
+    const std::string image = kHeader + word(0x34567890) + word(2) + kEnd;
+    const Table full = table(40, 0x100);
+    struct Direction {
+        const char* label;
+        std::string args;
+        std::map<std::string, std::string> inputs;
+        std::map<std::string, std::string> outputs;
+        std::string console;
+        std::string explained;  // the start of standard error
+    };
+    const std::vector<Direction> directions = {
+        {"compile",
+         "-explain -if wide.txt -ob o.bin",
+         {{"wide.txt", wide}},
+         {{"o.bin", image}, {"tmp.1st", image}},
+         banner() + size_line(wide.size()) + kOkay,
+         "wide.txt:1:2: warning:"},
+        {"compile to tmp.1st",
+         "-explain -if wide.txt -ob tmp.1st",
+         {{"wide.txt", wide}},
+         {{"tmp.1st", image}},
+         banner() + size_line(wide.size()) + kOkay,
+         "wide.txt:1:2: warning:"},
+        {"dump",
+         "-ib a.bin -of d.txt -explain",
+         {{"a.bin", full.image}},
+         {{"d.txt", full.dump}},
+         banner() + size_line(full.image.size()) + kOkay,
+         ""},
+    };
+    for (const Direction& direction : directions) {
+        for (int closed = 1; closed < 8; ++closed) {
+            SCOPED_TRACE(std::string(direction.label) + ", closed:" + ((closed & 1) != 0 ? " 0" : "") +
+                         ((closed & 2) != 0 ? " 1" : "") + ((closed & 4) != 0 ? " 2" : ""));
+            const fs::path dir = fresh_scratch_dir("closed " + std::string(direction.label) + std::to_string(closed));
+            for (const auto& [name, bytes] : direction.inputs) write_file(dir / name, bytes);
+            const fs::path console = dir.string() + ".console";
+            const fs::path errors = dir.string() + ".errors";
+            const std::string redirections = std::string((closed & 1) != 0 ? " 0<&-" : " </dev/null") +
+                                             ((closed & 2) != 0 ? " 1>&-" : " >" + shell_quote(console.string())) +
+                                             ((closed & 4) != 0 ? " 2>&-" : " 2>" + shell_quote(errors.string()));
+            const ShellRun run = run_script(dir, "ORVANE " + direction.args + redirections + "; echo \"status $?\"");
+            EXPECT_EQ(run.out, "status 0\n");
+            std::set<std::string> expected;
+            for (const auto& [name, bytes] : direction.inputs) expected.insert(name);
+            for (const auto& [name, bytes] : direction.outputs) {
+                expected.insert(name);
+                EXPECT_EQ(read_file(dir / name), bytes) << name;
+            }
+            EXPECT_EQ(names_in(dir), expected);
+            if ((closed & 2) == 0) {
+                EXPECT_EQ(read_file(console), direction.console);
+            }
+            if ((closed & 4) == 0) {
+                EXPECT_EQ(read_file(errors).rfind(direction.explained, 0), 0u);
+            }
+            if (!testing::Test::HasFailure()) fs::remove_all(dir);
+        }
+    }
+}
+
+// Where /dev/null cannot be opened (an empty /dev here), a run with a closed
+// standard descriptor ends at once with -1, before it opens anything.
+TEST(Publish, ClosedStandardDescriptorsWithoutDevNull) {
+    if (geteuid() != 0 || env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) GTEST_SKIP() << "an empty /dev needs root";
+    if (std::getenv("ORVANE_E2E_COMMAND") != nullptr) GTEST_SKIP() << "a wrapper may need /dev itself";
+    const fs::path dir = fresh_scratch_dir("no dev null");
+    write_file(dir / "cfg.txt", kText);
+    const std::string inner = "mount -t tmpfs tmpfs /dev && cd " + shell_quote(dir.string()) + " && " +
+                              command_words({"-if", "cfg.txt", "-ob", "o.bin"}) + " 2>&-";
+    const ShellRun run =
+        run_script(dir, "unshare --mount --propagation private sh -c " + shell_quote(inner) + "; echo \"status $?\"");
+    if (run.out.find("status 32") != std::string::npos) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(run.out, "status 255\n");
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"cfg.txt"}));
+    if (!testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+// ACLs at the output: a replaced file keeps its own, never the directory's
+// default; a new name gets what touch gives there (the default ACL), on the
+// unnamed file's path and on the named fallback's without /proc alike.
+TEST(Publish, AclsOfAReplacedFileAndOfANewName) {
+    if (env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) GTEST_SKIP() << "POSIX ACLs are Linux's";
+    if (check_mode()) GTEST_SKIP() << "a check writes no file";
+    const fs::path dir = fresh_scratch_dir("acls");
+    const Table full = table(3, 0x100);
+    write_file(dir / "a.bin", full.image);
+    fs::create_directories(dir / "d");
+    write_file(dir / "d/old.txt", "old");
+    fs::permissions(dir / "d/old.txt", fs::perms(0640));
+    const ShellRun set_up = run_script(dir,
+                                       "setfacl -d -m u:1001:rw,o::- d && setfacl -m u:1002:rw- d/old.txt && "
+                                       "touch d/touched && getfacl -cp d/old.txt d/touched; echo \"status $?\"");
+    if (set_up.out.find("status 0\n") == std::string::npos) {
+        GTEST_SKIP() << "no setfacl here, or no ACLs on this file system";
+    }
+    const std::string acls_before = set_up.out.substr(0, set_up.out.size() - std::string("status 0\n").size());
+
+    std::string runs = "ORVANE -ib a.bin -of d/old.txt >/dev/null && ORVANE -ib a.bin -of d/new.txt >/dev/null";
+    // The command may not run without /proc at all (valgrind's runtime needs it):
+    // the usage run, which touches no file, shows whether it can.
+    const auto without_proc = [](const std::string& command) {
+        return "unshare --mount --propagation private sh -c " + shell_quote("umount -l /proc && " + command);
+    };
+    const bool fallback = geteuid() == 0 && run_script(dir, without_proc(command_words({})) +
+                                                                " >/dev/null 2>&1; "
+                                                                "echo \"status $?\"")
+                                                    .out == "status 255\n";
+    if (fallback) {
+        // The same again where the unnamed file cannot be named.
+        runs += " && " + without_proc(command_words({"-ib", "a.bin", "-of", "d/fallback.txt"}) + " >/dev/null");
+    }
+    const ShellRun run = run_script(dir, runs + "; echo \"status $?\"");
+    EXPECT_EQ(run.out, "status 0\n");
+    const std::string touched = run_script(dir, "getfacl -cp d/touched").out;
+    EXPECT_EQ(run_script(dir, "getfacl -cp d/old.txt d/touched").out, acls_before);
+    EXPECT_EQ(run_script(dir, "getfacl -cp d/new.txt").out, touched);
+    if (fallback) {
+        EXPECT_EQ(run_script(dir, "getfacl -cp d/fallback.txt").out, touched);
+        EXPECT_EQ(read_file(dir / "d/fallback.txt"), full.dump);
+    }
+    EXPECT_EQ(read_file(dir / "d/old.txt"), full.dump);
+    if (!testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+// Takes the lock a run writing `path` in place takes (the whole file, for
+// writing, by an open file's own lock); -1 when it cannot.
+int lock_as_a_run_would(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (fd >= 0 && fcntl(fd, F_OFD_SETLK, &whole) == 0) return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
+}
+
+// Two runs writing one file in place (it has two names): the test plays the
+// first, which holds its lock while it writes, so the overlap is certain. The
+// second waits for it and then writes its whole output; held longer than the
+// second run waits, it leaves the file as the first made it.
+TEST(Publish, TwoRunsWritingOneFileInPlace) {
+    if (env_is_one("ORVANE_E2E_SKIP_LINUX_ONLY")) GTEST_SKIP() << "open file locks are Linux's";
+    if (check_mode()) GTEST_SKIP() << "a check writes no file";
+    if (explain_mode()) GTEST_SKIP() << "the runs name -explain where they need it; the plain run covers it";
+    const Table full = table(2559, 0x100);
+    const fs::path dir = fresh_scratch_dir("in place twice");
+    write_file(dir / "a.bin", full.image);
+    write_file(dir / "out.txt", "old");
+    fs::create_hard_link(dir / "out.txt", dir / "other.txt");
+    const std::string first = std::string(100000, 'A');  // longer than the second run's
+
+    int held = lock_as_a_run_would(dir / "out.txt");
+    ASSERT_GE(held, 0);
+    ShellRun second;
+    std::thread runs([&] { second = run_script(dir, "ORVANE -ib a.bin -of out.txt; echo \"status $?\""); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(read_file(dir / "out.txt"), "old");  // the second run waits
+    EXPECT_EQ(::pwrite(held, first.data(), first.size(), 0), static_cast<ssize_t>(first.size()));
+    ::close(held);
+    runs.join();
+    EXPECT_EQ(second.out, banner() + size_line(full.image.size()) + kOkay + "status 0\n");
+    std::string left = read_file(dir / "other.txt");
+    EXPECT_TRUE(left == full.dump) << "a torn file of " << left.size() << " bytes";
+
+    held = lock_as_a_run_would(dir / "out.txt");
+    ASSERT_GE(held, 0);
+    const ShellRun late = run_script(dir, "ORVANE -ib a.bin -of out.txt -explain 2>err.txt; echo \"status $?\"");
+    ::close(held);
+    EXPECT_EQ(late.out, banner() + size_line(full.image.size()) + "The out.txt file can't write.\nstatus 255\n");
+    EXPECT_EQ(read_file(dir / "err.txt"),
+              "out.txt: error: the file can't be written: another run held a lock on it for 10 seconds\n");
+    left = read_file(dir / "other.txt");
+    EXPECT_TRUE(left == full.dump) << left.size() << " bytes";
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"a.bin", "err.txt", "other.txt", "out.txt"}));
     if (!testing::Test::HasFailure()) fs::remove_all(dir);
 }
 

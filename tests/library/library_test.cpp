@@ -248,7 +248,7 @@ TEST(Library, ImageDiagnosticsNameTheByte) {
     orvane_settings other = defaults();
     other.header_id = 0x0000AA55;
     const Result mismatch = dump(other, kImage);
-    ASSERT_EQ(mismatch.told.size(), 1u);
+    ASSERT_EQ(mismatch.told.size(), 2u);  // the fix, then a note with the bytes read
     EXPECT_EQ(mismatch.told[0].severity, ORVANE_ERROR);
     EXPECT_EQ(mismatch.told[0].line, 0u);
     EXPECT_EQ(mismatch.told[0].column, 0u);

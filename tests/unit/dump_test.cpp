@@ -119,11 +119,13 @@ TEST(DumpStage, ExplainsOnlyWhenAsked) {
     const std::string other = word(0xAA55) + kEnd;
     EXPECT_EQ(test::dump_image(other).messages.size(), 1u);
     const Messages explained = test::dump_image(other, test::kDefaultDumpSettings, true).messages;
-    ASSERT_EQ(explained.size(), 2u);
+    // The fix in an error, then what the first bytes read in a note.
+    ASSERT_EQ(explained.size(), 3u);
     EXPECT_EQ(explained[1].subject, Subject::input);
     EXPECT_EQ(explained[1].severity, Severity::error);
     EXPECT_EQ(explained[1].offset, 0u);
     EXPECT_NE(explained[1].text.find("-chd 0x0000AA55"), std::string::npos) << explained[1].text;
+    EXPECT_EQ(explained[2].severity, Severity::note);
 }
 
 }  // namespace

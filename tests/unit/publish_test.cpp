@@ -13,21 +13,49 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "io/cleanup.h"
 #include "io/publish_rules.h"
+#include "io/publish_seam.h"
 
 namespace orvane {
+namespace {
+
+// What a test does at the moment between a judgement and the opening.
+std::function<void(int directory, const char* name)>
+    meanwhile;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+// Set for one scope, for the moment between a judgement and the opening.
+class Meanwhile {
+public:
+    explicit Meanwhile(std::function<void(int, const char*)> act) { meanwhile = std::move(act); }
+    ~Meanwhile() { meanwhile = nullptr; }
+    Meanwhile(const Meanwhile&) = delete;
+    Meanwhile& operator=(const Meanwhile&) = delete;
+};
+
+}  // namespace
+
+void between_judgement_and_opening(int directory, const char* name) {
+    if (meanwhile) meanwhile(directory, name);
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -64,11 +92,11 @@ protected:
         return found;
     }
 
-    static bool publish(const std::string& name, const std::string& bytes, int* error = nullptr) {
+    static bool publish(const std::string& name, const std::string& bytes, FileReason* error = nullptr) {
         Publication publication;
         const bool done = publication.open(name.c_str()) &&
                           publication.commit(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-        if (error != nullptr) *error = publication.error();
+        if (error != nullptr) *error = publication.reason();
         return done;
     }
 
@@ -88,9 +116,9 @@ TEST_F(PublishTest, ANewNameAndAnOldFileGetTheWholeBytes) {
 }
 
 TEST_F(PublishTest, AFailureToOpenLeavesNothing) {
-    int error = 0;
+    FileReason error;
     EXPECT_FALSE(publish(path("missing/out.bin"), "x", &error));
-    EXPECT_EQ(error, ENOENT);
+    EXPECT_EQ(error.error_number, ENOENT);
     fs::create_directories(dir_ / "sub");
     EXPECT_FALSE(publish(path("sub"), "x"));
     EXPECT_TRUE(fs::is_directory(dir_ / "sub"));
@@ -141,9 +169,9 @@ TEST_F(PublishTest, ASymbolicLinkStaysALinkAndItsTargetIsReplaced) {
     fs::remove(dir_ / "images/new.bin");
     fs::remove(dir_ / "pictures");
     fs::create_symlink("loop", dir_ / "loop");
-    int error = 0;
+    FileReason error;
     EXPECT_FALSE(publish(path("loop/out.bin"), "x", &error));
-    EXPECT_EQ(error, ELOOP);
+    EXPECT_EQ(error.error_number, ELOOP);
     fs::remove(dir_ / "loop");
 
     // A link to nothing yet: the file it names is made.
@@ -162,15 +190,111 @@ TEST_F(PublishTest, AFileWithTwoNamesIsWrittenInPlace) {
     EXPECT_EQ(fs::hard_link_count(path("out.bin")), 2u);
 }
 
+// A parallel run may change the name between its judgement and its opening:
+// the name is then judged again, as it is now, a few times at most.
+TEST_F(PublishTest, ANameChangedBeforeItsOpeningIsJudgedAgain) {
+    const auto inode = [this](const std::string& name) {
+        struct stat info {};
+        return lstat(path(name).c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    make("out.bin", "old");
+    fs::create_hard_link(path("out.bin"), path("other.bin"));
+    {
+        // Another file renamed over it: it has one name, so it is replaced.
+        int calls = 0;
+        const Meanwhile swap([&](int, const char*) {
+            if (calls++ > 0) return;
+            make("parallel.bin", "theirs");
+            fs::rename(path("parallel.bin"), path("out.bin"));
+        });
+        ASSERT_TRUE(publish(path("out.bin"), "new"));
+        EXPECT_EQ(calls, 1);  // judged again, it is replaced: no old file is opened
+    }
+    EXPECT_EQ(slurp("out.bin"), "new");
+    EXPECT_EQ(slurp("other.bin"), "old");
+    EXPECT_EQ(fs::hard_link_count(path("out.bin")), 1u);
+
+    fs::remove(path("out.bin"));
+    fs::create_hard_link(path("other.bin"), path("out.bin"));
+    const auto before = inode("out.bin");
+    {
+        // The same file, with its other name gone (the passing one of a
+        // parallel run's rename): replaced too, never written in place.
+        int calls = 0;
+        const Meanwhile unlink_other([&](int, const char*) {
+            if (calls++ == 0) fs::remove(path("other.bin"));
+        });
+        ASSERT_TRUE(publish(path("out.bin"), "new"));
+        EXPECT_EQ(calls, 1);
+    }
+    EXPECT_EQ(slurp("out.bin"), "new");
+    EXPECT_NE(inode("out.bin"), before);
+    EXPECT_EQ(names(), (std::set<std::string>{"out.bin"}));
+
+    // A name that shows another file with two names every time is given up.
+    fs::create_hard_link(path("out.bin"), path("other.bin"));
+    int calls = 0;
+    const Meanwhile churn([&](int, const char*) {
+        ++calls;
+        make("fresh.bin", "theirs");
+        fs::create_hard_link(path("fresh.bin"), path("keep" + std::to_string(calls)));
+        fs::rename(path("fresh.bin"), path("out.bin"));
+    });
+    FileReason error;
+    EXPECT_FALSE(publish(path("out.bin"), "never", &error));
+    EXPECT_EQ(error.error_number, EAGAIN);
+    EXPECT_EQ(calls, 8);
+    EXPECT_EQ(slurp("out.bin"), "theirs");
+    EXPECT_EQ(slurp("other.bin"), "new");
+}
+
+// A write in place locks the whole file: another run's lock is waited for, and
+// one held too long fails the write before any byte changes.
+TEST_F(PublishTest, AWriteInPlaceWaitsForAnotherRunsLock) {
+    make("out.bin", "theirs, being written");
+    fs::create_hard_link(path("out.bin"), path("other.bin"));
+    const auto hold = [this] {
+        const int fd = ::open(path("out.bin").c_str(), O_RDWR | O_CLOEXEC);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        return fd >= 0 && fcntl(fd, F_OFD_SETLK, &whole) == 0 ? fd : -1;
+    };
+    int other_run = hold();
+    ASSERT_GE(other_run, 0);
+    std::thread finishes([other_run] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::close(other_run);
+    });
+    const auto begin = std::chrono::steady_clock::now();
+    const bool waited = publish(path("out.bin"), "mine");
+    const auto took = std::chrono::steady_clock::now() - begin;
+    finishes.join();
+    EXPECT_TRUE(waited);
+    EXPECT_GE(took, std::chrono::milliseconds(250));
+    EXPECT_EQ(slurp("other.bin"), "mine");
+
+    other_run = hold();
+    ASSERT_GE(other_run, 0);
+    FileReason error;
+    const auto since = std::chrono::steady_clock::now();
+    EXPECT_FALSE(publish(path("out.bin"), "never written", &error));
+    EXPECT_GE(std::chrono::steady_clock::now() - since, std::chrono::milliseconds(kInPlaceLockWaitMs));
+    ::close(other_run);
+    EXPECT_EQ(error.kind, FileReason::Kind::locked);
+    EXPECT_EQ(slurp("out.bin"), "mine");
+    EXPECT_EQ(names(), (std::set<std::string>{"out.bin", "other.bin"}));
+}
+
 TEST_F(PublishTest, ADeviceStaysADevice) {
     if (geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
     ASSERT_EQ(mknod(path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
     ASSERT_TRUE(publish(path("null"), "bytes"));
     EXPECT_TRUE(fs::is_character_file(path("null")));
     ASSERT_EQ(mknod(path("full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
-    int error = 0;
+    FileReason error;
     EXPECT_FALSE(publish(path("full"), "bytes", &error));
-    EXPECT_EQ(error, ENOSPC);
+    EXPECT_EQ(error.error_number, ENOSPC);
     EXPECT_TRUE(fs::is_character_file(path("full")));
     EXPECT_EQ(names(), (std::set<std::string>{"full", "null"}));
 }
@@ -186,13 +310,13 @@ TEST_F(PublishTest, AWriteThatFailsHalfwayKeepsTheOldFile) {
     rlimit limit = old_limit;
     limit.rlim_cur = 16384;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    int error = 0;
+    FileReason error;
     const bool published = publish(path("out.bin"), big, &error);
     const bool created = publish(path("new.bin"), big);
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(published);
-    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(error.error_number, EFBIG);
     EXPECT_FALSE(created);
     EXPECT_EQ(slurp("out.bin"), "the old image");
     EXPECT_EQ(names(), (std::set<std::string>{"out.bin"}));
@@ -215,6 +339,79 @@ int as_user(uid_t uid, Body body) {
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status) == 99 ? -1 : WEXITSTATUS(status);
+}
+
+// Run as root, another user's link in a directory that someone other than root
+// can write leads only to what that user owns too: root building a user's
+// checkout follows the user's own links, and no link of theirs makes root write
+// over a file of root's (or anyone else's), on the way or at the name.
+TEST_F(PublishTest, RootFollowsAnotherUsersLinkOnlyToWhatThatUserOwns) {
+    if (geteuid() != 0) GTEST_SKIP() << "playing root and another user needs root";
+    const auto owned = [this](const std::string& name, uid_t uid) {
+        ASSERT_EQ(lchown(path(name).c_str(), uid, uid), 0) << name;
+    };
+    make("root.txt", "ROOT");
+    fs::create_directories(dir_ / "root_dir");
+    fs::create_directories(dir_ / "x/theirs_dir");
+    make("x/theirs.txt", "THEIRS");
+    owned("x", kOther);
+    owned("x/theirs_dir", kOther);
+    owned("x/theirs.txt", kOther);
+    struct Row {
+        const char* name;    // a link in x, of kOther's
+        const char* target;  // where it leads
+        const char* publish;
+        bool followed;
+    };
+    const Row rows[] = {
+        {"to_root_file", "../root.txt", "x/to_root_file", false},
+        {"to_own_file", "theirs.txt", "x/to_own_file", true},
+        {"to_root_dir", "../root_dir", "x/to_root_dir/out.txt", false},
+        {"to_own_dir", "theirs_dir", "x/to_own_dir/out.txt", true},
+        {"up", "..", "x/up/out.txt", false},
+        {"here", ".", "x/here/new.txt", true},
+        {"to_new_in_root_dir", "../root_dir/new.txt", "x/to_new_in_root_dir", false},
+        {"to_new_in_own_dir", "theirs_dir/new.txt", "x/to_new_in_own_dir", true},
+        {"to_own_link", "to_root_file", "x/to_own_link", false},  // then judged in turn
+        {"absolute", "/", "x/absolute/out.txt", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string link = std::string("x/") + row.name;
+        fs::create_symlink(row.target, dir_ / link);
+        owned(link, kOther);
+        FileReason error;
+        EXPECT_EQ(publish(path(row.publish), "new", &error), row.followed);
+        if (!row.followed) {
+            EXPECT_EQ(error.kind, FileReason::Kind::foreign_link);
+            EXPECT_NE(std::string(reason_words(error)).find("uid 1001"), std::string::npos) << reason_words(error);
+            // The link that leads off is named: for a chain, the last one.
+            const std::string named =
+                std::string("x/") + (row.name == std::string("to_own_link") ? "to_root_file" : row.name);
+            EXPECT_NE(std::string(reason_words(error)).find(named), std::string::npos) << reason_words(error);
+        }
+    }
+    EXPECT_EQ(slurp("root.txt"), "ROOT");
+    EXPECT_EQ(slurp("x/theirs.txt"), "new");
+    EXPECT_TRUE(fs::is_empty(dir_ / "root_dir"));
+    EXPECT_EQ(slurp("x/theirs_dir/out.txt"), "new");
+    EXPECT_EQ(slurp("x/theirs_dir/new.txt"), "new");
+    EXPECT_EQ(slurp("x/new.txt"), "new");
+
+    // Where only root may write, a link of another user's was put by root: followed.
+    fs::create_symlink("root.txt", dir_ / "by_root");
+    owned("by_root", kOther);
+    EXPECT_TRUE(publish(path("by_root"), "root's own"));
+    EXPECT_EQ(slurp("root.txt"), "root's own");
+
+    // Anyone else's run keeps the rules it had: the link is followed.
+    ASSERT_EQ(chown(path("root.txt").c_str(), kUser, kUser), 0);
+    fs::permissions(dir_ / "x", fs::perms(0777));
+    fs::remove(dir_ / "x/to_root_file");
+    fs::create_symlink("../root.txt", dir_ / "x/to_root_file");
+    owned("x/to_root_file", kOther);
+    EXPECT_EQ(as_user(kUser, [this] { return publish(path("x/to_root_file"), "user's") ? 0 : 1; }), 0);
+    EXPECT_EQ(slurp("root.txt"), "user's");
 }
 
 // An existing writable file in a directory its user may not write to is still
@@ -275,6 +472,82 @@ TEST_F(PublishTest, RootKeepsTheOwnerAndGroupOfAReplacedFile) {
     EXPECT_EQ(slurp("mine.txt"), "new");
 }
 
+// The ACL of a file in getfacl's words (without its comment lines), or "" when
+// getfacl cannot tell.
+std::string acl_of(const std::string& file) {
+    const std::string command = "getfacl -cp " + file + " 2>/dev/null";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return "";
+    std::string text;
+    char chunk[256];
+    for (std::size_t got = 0; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) text.append(chunk, got);
+    pclose(pipe);
+    return text;
+}
+
+bool set_acl(const std::string& options, const std::string& file) {
+    return std::system(("setfacl " + options + " " + file + " 2>/dev/null").c_str()) == 0;
+}
+
+std::string attribute(const std::string& file, const char* name) {
+    char value[64];
+    const ssize_t size = getxattr(file.c_str(), name, value, sizeof value);
+    return size < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(size));
+}
+
+// A replaced file keeps its access ACL and its user.* attributes, and no ACL of
+// the directory's default takes their place; a file that had none gets none.
+TEST_F(PublishTest, AReplacedFileKeepsItsAclAndAttributes) {
+    make("old.txt", "old");
+    fs::permissions(path("old.txt"), fs::perms(0640));
+    if (!set_acl("-d -m u:1001:rw,o::-", dir_.string()) || !set_acl("-m u:1002:rw-", path("old.txt"))) {
+        GTEST_SKIP() << "no setfacl here, or no ACLs on this file system";
+    }
+    const bool attributes = setxattr(path("old.txt").c_str(), "user.origin", "lab", 3, 0) == 0;
+    make("plain.txt", "old");
+    ASSERT_TRUE(set_acl("-b", path("plain.txt")));
+    fs::permissions(path("plain.txt"), fs::perms(0604));
+    const std::string before = acl_of(path("old.txt"));
+    EXPECT_NE(before.find("user:1002:rw-"), std::string::npos) << before;
+
+    ASSERT_TRUE(publish(path("old.txt"), "new"));
+    ASSERT_TRUE(publish(path("plain.txt"), "new"));
+    EXPECT_EQ(acl_of(path("old.txt")), before);
+    if (attributes) {
+        EXPECT_EQ(attribute(path("old.txt"), "user.origin"), "lab");
+    }
+    EXPECT_EQ(acl_of(path("plain.txt")), "user::rw-\ngroup::---\nother::r--\n\n");
+
+    // A capability is the old file's alone, never the new one's.
+    if (geteuid() == 0) {
+        make("tool", "old");
+        const unsigned char no_capabilities[20] = {0, 0, 0, 2};  // revision 2, nothing permitted
+        if (setxattr(path("tool").c_str(), "security.capability", no_capabilities, sizeof no_capabilities, 0) == 0) {
+            ASSERT_TRUE(publish(path("tool"), "new"));
+            EXPECT_EQ(attribute(path("tool"), "security.capability"), "(none)");
+        }
+    }
+}
+
+// Another user's file replaced with its owner not kept: the ACL narrows as the
+// bits do, so that no one gains access through the new file.
+TEST_F(PublishTest, AnAclNarrowsWithTheModeOfAFileGivenAway) {
+    if (geteuid() != 0) GTEST_SKIP() << "playing two users needs root";
+    make("theirs.txt", "old");
+    ASSERT_EQ(chown(path("theirs.txt").c_str(), kOther, kOther), 0);
+    fs::permissions(path("theirs.txt"), fs::perms(0664));
+    if (!set_acl("-m u:1003:rw-", path("theirs.txt"))) GTEST_SKIP() << "no setfacl here, or no ACLs";
+    fs::permissions(dir_, fs::perms(0777));
+    EXPECT_EQ(as_user(kUser, [this] { return publish(path("theirs.txt"), "new") ? 0 : 1; }), 0);
+    fs::permissions(dir_, fs::perms(0755));
+    struct stat info {};
+    ASSERT_EQ(stat(path("theirs.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kUser);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    EXPECT_EQ(acl_of(path("theirs.txt")),
+              "user::r--\nuser:1003:rw-\t#effective:r--\ngroup::rw-\t#effective:r--\nmask::r--\nother::r--\n\n");
+}
+
 // In a sticky directory everyone may write to, what another user put at the
 // name is refused before anything is written; the running user's own, or the
 // directory owner's, is used.
@@ -297,13 +570,13 @@ TEST_F(PublishTest, ANamePlantedInASharedDirectoryIsRefused) {
     for (const char* name : {"link.txt", "theirs.txt", "linked.txt", "fifo"}) {
         SCOPED_TRACE(name);
         const int status = as_user(kUser, [&] {
-            int error = 0;
-            return !publish(path(name), "new", &error) && error == kPlantedInSharedDirectory ? 0 : 1;
+            FileReason error;
+            return !publish(path(name), "new", &error) && error.kind == FileReason::Kind::planted ? 0 : 1;
         });
         EXPECT_EQ(status, 0);
-        int error = 0;  // root is held to the same rule
+        FileReason error;  // root is held to the same rule
         EXPECT_FALSE(publish(path(name), "new", &error));
-        EXPECT_EQ(error, kPlantedInSharedDirectory);
+        EXPECT_EQ(error.kind, FileReason::Kind::planted);
     }
     EXPECT_EQ(slurp("target.txt"), "TARGET");
     EXPECT_EQ(slurp("theirs.txt"), "THEIRS");
@@ -311,9 +584,9 @@ TEST_F(PublishTest, ANamePlantedInASharedDirectoryIsRefused) {
     fs::create_directories(dir_ / "elsewhere");
     fs::create_directory_symlink("elsewhere", dir_ / "via");
     ASSERT_EQ(lchown(path("via").c_str(), kOther, kOther), 0);
-    int error = 0;
+    FileReason error;
     EXPECT_FALSE(publish(path("via/out.txt"), "new", &error));
-    EXPECT_EQ(error, kPlantedInSharedDirectory);
+    EXPECT_EQ(error.kind, FileReason::Kind::planted);
     EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
     fs::remove(dir_ / "via");
     fs::remove(dir_ / "elsewhere");
@@ -326,9 +599,9 @@ TEST_F(PublishTest, ANamePlantedInASharedDirectoryIsRefused) {
 // A FIFO nobody reads is refused at once instead of holding the run.
 TEST_F(PublishTest, AFifoWithoutAReaderIsRefusedAtOnce) {
     ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
-    int error = 0;
+    FileReason error;
     EXPECT_FALSE(publish(path("fifo"), "bytes", &error));
-    EXPECT_EQ(error, ENXIO);
+    EXPECT_EQ(error.error_number, ENXIO);
     EXPECT_EQ(names(), (std::set<std::string>{"fifo"}));
 }
 
@@ -346,9 +619,9 @@ TEST_F(PublishTest, TheRunsOwnDescriptorsAreWrittenWhereTheyStand) {
     EXPECT_EQ(slurp("log.txt"), "earlier\none\ntwo\n");
 
     const int reading = ::open(path("log.txt").c_str(), O_RDONLY);
-    int error = 0;
+    FileReason error;
     EXPECT_FALSE(publish("/dev/fd/" + std::to_string(reading), "x", &error));
-    EXPECT_EQ(error, EBADF);
+    EXPECT_EQ(error.error_number, EBADF);
     ::close(reading);
 
     int ends[2];
@@ -357,7 +630,7 @@ TEST_F(PublishTest, TheRunsOwnDescriptorsAreWrittenWhereTheyStand) {
     const auto old_handler = std::signal(SIGPIPE, SIG_IGN);
     EXPECT_FALSE(publish("/dev/fd/" + std::to_string(ends[1]), "x", &error));
     std::signal(SIGPIPE, old_handler);
-    EXPECT_EQ(error, EPIPE);
+    EXPECT_EQ(error.error_number, EPIPE);
     ::close(ends[1]);
     EXPECT_EQ(names(), (std::set<std::string>{"log.txt"}));
 }
@@ -373,13 +646,13 @@ TEST_F(PublishTest, AFileWithTwoNamesKeepsItsOldBytesOverASizeLimit) {
     rlimit limit = old_limit;
     limit.rlim_cur = 8192;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    int error = 0;
+    FileReason error;
     const bool over = publish(path("out.bin"), std::string(9000, 'n'), &error);
     const bool under = publish(path("other.bin"), "short");
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(over);
-    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(error.error_number, EFBIG);
     EXPECT_TRUE(under);
     EXPECT_EQ(slurp("out.bin"), "short");  // the later, shorter write is cut to its length
     EXPECT_EQ(fs::hard_link_count(path("out.bin")), 2u);
@@ -455,6 +728,31 @@ TEST(PublishRules, WhatCountsAsPlantedInASharedDirectory) {
     EXPECT_FALSE(is_planted(1002, tmp, 1002));  // one's own
     EXPECT_FALSE(is_planted(0, tmp, 1002));     // the directory owner's
     EXPECT_TRUE(is_planted(1001, tmp, 0));      // root is held to it too
+}
+
+// Run as root, which links of other users lead only to what those users own:
+// those standing where someone other than root can write.
+TEST(PublishRules, WhichLinksRootFollowsOnlyToTheirOwnersFiles) {
+    struct Row {
+        DirectoryFacts directory;
+        std::uint32_t link_owner;
+        std::uint32_t running_user;
+        bool owners_only;
+    };
+    const Row rows[] = {
+        {{040000 | 0755, 1001}, 1001, 0, true},     // the user's own directory
+        {{040000 | 0555, 1001}, 1001, 0, false},    // which even its owner cannot write
+        {{040000 | 0775, 0}, 1001, 0, true},        // root's, that a group may write
+        {{040000 | 01777, 0}, 1001, 0, true},       // /tmp itself
+        {{040000 | 0755, 0}, 1001, 0, false},       // only root may write there
+        {{040000 | 0755, 1001}, 0, 0, false},       // root's own link
+        {{040000 | 0777, 1001}, 1001, 1002, false}  // anyone else's run keeps its rules
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(leads_only_to_its_owners(row.link_owner, row.directory, row.running_user), row.owners_only)
+            << std::oct << row.directory.mode << " of " << std::dec << row.directory.owner << ", link of "
+            << row.link_owner << ", run as " << row.running_user;
+    }
 }
 
 // A file that shows no link at all is one a parallel run has just renamed its
