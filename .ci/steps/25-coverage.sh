@@ -8,8 +8,9 @@
 # code, the bodies of the kernel table's other rows, the signal handler). A
 # listed function that the command does reach fails the step too, so the list
 # never goes stale; only a kernel body ("~ " in the list) may go either way, as
-# the processor picks its row. Functions are named without their parameters,
-# so the list is the same with any compiler's spelling of the types.
+# the processor picks its row. Functions are named without their parameters
+# and return types, so the list is the same with any compiler's spelling of
+# the types.
 #   ORVANE_COVERAGE_BUILD=build-coverage
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -57,7 +58,7 @@ objects=$(find "$build/src" -name '*.gcno' -not -path '*/orvane_library_*' | sor
         .files[] | select(.file | startswith($src)) | .file as $file | .functions[]
         | select(.demangled_name | startswith("_GLOBAL__") | not)
         | (.demangled_name | gsub("\\(anonymous namespace\\)"; "{anonymous}") | sub("\\(.*$"; "")
-           | gsub("\\{anonymous\\}"; "(anonymous namespace)")) as $name
+           | sub("^.* (?=[^ ]*::[^ ]*$)"; "") | gsub("\\{anonymous\\}"; "(anonymous namespace)")) as $name
         | "\(.execution_count)\t\($file | ltrimstr($src)): \($name)"' |
     awk -F'\t' '{ calls[$2] += $1 } END { for (f in calls) print calls[f] "\t" f }' | LC_ALL=C sort -t$'\t' -k2 >"$report.all"
 awk -F'\t' '$1 == 0 { print $2 }' "$report.all" >"$report"

@@ -73,7 +73,8 @@ public:
     bool comments() const { return comments_; }
 
 private:
-    friend std::size_t read_text(const std::uint8_t*, std::size_t, std::uint8_t*, const Kernels&, LineRuns&);
+    friend std::size_t read_text(const std::uint8_t* bytes, std::size_t size, std::uint8_t* chars,
+                                 const Kernels& kernels, LineRuns& runs);
 
     struct Run {
         std::int32_t at;     // the first "{" among the characters

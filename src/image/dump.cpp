@@ -97,17 +97,17 @@ std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* t
     return static_cast<std::size_t>(line - text);
 }
 
-Translation dump(const DumpSettings& settings, std::span<const std::uint8_t> bytes, bool explain,
+Translation dump(const DumpSettings& settings, std::span<const std::uint8_t> image, bool explain,
                  const Kernels& kernels) {
     Translation result;
-    const ImageView image{bytes.data(), bytes.size()};
+    const ImageView view{image.data(), image.size()};
     Diagnostics log(result.messages, explain);
-    if (!check_image(settings, image, log)) {
+    if (!check_image(settings, view, log)) {
         result.verdict = Verdict::refused;
         return result;
     }
-    result.bytes = OwnedBytes(dump_capacity(image, settings.offset_u32));
-    result.bytes.set_size(dump_into(image, settings.offset_u32, result.bytes.data(), kernels.dump_lines));
+    result.bytes = OwnedBytes(dump_capacity(view, settings.offset_u32));
+    result.bytes.set_size(dump_into(view, settings.offset_u32, result.bytes.data(), kernels.dump_lines));
     return result;
 }
 
