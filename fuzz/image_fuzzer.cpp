@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Messages messages;
     Diagnostics explain(messages, true);
     explain_alignment(explain, view, offset, header_ID);
-    warn_unchecked_header(explain, view, offset, header_ID);
+    warn_unchecked_header(explain, view, {header_ID, offset});
     // The dump stage gives the same text, and its explanations name bytes of the image.
     const Translation dumped = dump({header_ID, offset}, {image.data(), image.size()}, true);
     const std::span<const std::uint8_t> staged = dumped.bytes.view();
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!header_accepted(view, offset, header_ID)) {
         require(dumped.verdict == Verdict::refused && staged.empty(), "a refused header gives no text");
-        explain_header_mismatch(explain, view, header_ID);
+        explain_header_mismatch(explain, view, {header_ID, offset});
         return 0;
     }
     require(dumped.verdict == Verdict::accepted && Bytes(staged.begin(), staged.end()) == text,

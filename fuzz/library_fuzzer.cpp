@@ -1,7 +1,8 @@
 // liborvane's two calls against the stages the command runs: the same verdict
 // and the same bytes, with and without diagnostics, in both directions; a
 // text's diagnostics are the compile stage's explanations, in order; an
-// accepted image's dump compiles again.
+// accepted image's dump compiles again; under strict reading, back to the
+// same bytes.
 //
 // Input: one settings byte (as the other targets read it), then bytes that are
 // compiled as a stored config text and dumped as an image.
@@ -84,13 +85,14 @@ Called call(bool compile, const orvane_settings& s, const std::uint8_t* data, st
 }
 
 // Both calls, with and without diagnostics, must agree; diagnostics name an
-// error exactly when the input is refused.
+// error exactly when the input is refused, too large or a bad argument.
 Called call_both_ways(bool compile, const orvane_settings& s, const std::uint8_t* data, std::size_t size) {
     const Called told = call(compile, s, data, size, true);
     const Called quiet = call(compile, s, data, size, false);
     require(told.status == quiet.status && told.bytes == quiet.bytes, "diagnostics change no byte and no status");
-    // The input refused, or an input over the limit: the call tells why.
-    const bool refused = told.status == ORVANE_REFUSED || told.status == ORVANE_TOO_LARGE;
+    // Too large and bad arguments are told too, with the argument and the limit.
+    const bool refused =
+        told.status == ORVANE_REFUSED || told.status == ORVANE_TOO_LARGE || told.status == ORVANE_BAD_ARGUMENT;
     require(refused == (told.errors != 0), "a refusal comes with an error, and only it");
     return told;
 }
@@ -140,6 +142,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(call_both_ways(true, s, text.bytes.data(), text.bytes.size()).status == ORVANE_OK,
                     "the dump of an image the library made compiles again");
         }
+    }
+    // Strict reading: an image it accepts dumps as it always did, and that
+    // dump compiles back, strictly, to the image's own bytes.
+    orvane_settings strict = s;
+    strict.flags = ORVANE_STRICT;
+    const Called read = call_both_ways(false, strict, input, length);
+    require(read.status != ORVANE_OK || read.bytes == dumped.bytes, "a strictly read image dumps as it always did");
+    if (read.status == ORVANE_OK && read.bytes.size() <= kLoadLimit && s.shift_count <= kMaxShiftBytes) {
+        const Called back = call_both_ways(true, strict, read.bytes.data(), read.bytes.size());
+        require(back.status == ORVANE_OK && back.bytes == Bytes(input, input + length),
+                "the dump of a strictly read image compiles back to its bytes");
     }
     return 0;
 }

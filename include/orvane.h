@@ -75,13 +75,37 @@ extern "C" {
  * shift_count  -off: the number of shift bytes before the header ID. At most
  *              ORVANE_MAX_SHIFT_COUNT for orvane_compile; orvane_dump takes any
  *              count and then checks no header.
- * fill         -fdb: the byte every shift byte holds (orvane_compile only). */
+ * fill         -fdb: the byte every shift byte holds (orvane_compile, and
+ *              what strict reading expects in them).
+ * flags        0 (the default): every call reads as the command reads, byte
+ *              for byte and status for status. ORVANE_STRICT: strict reading,
+ *              for a product that checks what it flashes (the command has no
+ *              such option). */
 typedef struct orvane_settings {
     size_t size;
     uint32_t header_id;
     uint32_t shift_count;
     uint8_t fill;
+    uint32_t flags;
 } orvane_settings;
+
+/* Strict reading: an image (orvane_dump, orvane_read_image) is refused, with
+ * the reason and its offset, when it
+ * - holds fewer bytes than its shift bytes, a header ID and the end marker;
+ * - has a shift byte that is not `fill` (the diagnostic names the first);
+ * - does not begin with `header_id` after its shift bytes, whatever
+ *   shift_count is;
+ * - has an entry with a word 0xFFFFFFFF that is not its last entry, or any
+ *   byte after its end marker (what the dump would leave out);
+ * - ends before its end marker.
+ * A text (orvane_compile, orvane_read_text) whose final entry is
+ * {0xFFFFFFFF,[0xFFFFFFFF]}, the dump's terminator line, compiles to the end
+ * marker alone, and a text with an entry holding 0xFFFFFFFF before its last is
+ * refused. So the dump of every image strict reading accepts compiles back, with
+ * the same settings, to the same bytes. orvane_build_image refuses an entry
+ * holding 0xFFFFFFFF before the last one. Without the flag a final terminator
+ * line compiles as one more entry, and a diagnostic (ORVANE_NOTE) says so. */
+#define ORVANE_STRICT 0x1u
 
 /* Sets the command's defaults: header ID 0xA5A5A5A5, no shift bytes, fill 0xFF,
  * every later field 0, and `size`. Call it before setting any field; `s` must not
@@ -139,14 +163,14 @@ typedef void (*orvane_diagnostic_fn)(void* context, const orvane_diagnostic* d);
  * ORVANE_OK            the output holds the bytes.
  * ORVANE_REFUSED       the input was refused (a config text with a syntax error
  *                      or a value that is no number, an entry without field 1,
- *                      an image whose header ID does not match); the
- *                      diagnostics tell why. The output is { NULL, 0 }.
+ *                      an image whose header ID does not match, or what
+ *                      ORVANE_STRICT refuses); the diagnostics tell why.
  * ORVANE_TOO_LARGE     the input is over ORVANE_MAX_INPUT_SIZE bytes.
  * ORVANE_BAD_ARGUMENT  a required pointer is NULL, the settings were not set up
  *                      by orvane_settings_init, or orvane_compile was given a
  *                      shift count over ORVANE_MAX_SHIFT_COUNT.
  * ORVANE_NO_MEMORY     an allocation failed.
- * On every status but ORVANE_OK the output is { NULL, 0 }. With a callback,
+ * On every status but ORVANE_OK the output (bytes or entries) is { NULL, 0 }. With a callback,
  * ORVANE_TOO_LARGE and ORVANE_BAD_ARGUMENT come with an ORVANE_ERROR diagnostic
  * (line, column and offset 0) that names the argument and the limit, such as
  * "size is 20481 bytes, over ORVANE_MAX_INPUT_SIZE (20480 bytes)". */
@@ -186,6 +210,89 @@ ORVANE_API orvane_status orvane_compile(const orvane_settings* s, const void* te
 ORVANE_API orvane_status orvane_dump(const orvane_settings* s, const void* image, size_t size, orvane_bytes* text,
                                      orvane_diagnostic_fn fn, void* context);
 
+/* One entry: field 0 and field 1, as the image holds them, and where it stands.
+ * From a text: `line` and `column` of its "{" (1-based, as diagnostics count
+ * them) and `offset`, that byte in the bytes given. From an image: line and
+ * column 0 and `offset` the byte of its field 0. */
+typedef struct orvane_entry {
+    uint32_t field0;
+    uint32_t field1;
+    size_t line, column;
+    size_t offset;
+} orvane_entry;
+
+/* Entries the library made: `data` is NULL when `count` is 0; the caller owns
+ * them until it gives them to orvane_entries_free. */
+typedef struct orvane_entries { orvane_entry *data; size_t count; } orvane_entries;
+
+/* Releases the entries and sets `e` to { NULL, 0 }; a second call, or `e` NULL,
+ * does nothing. */
+ORVANE_API void orvane_entries_free(orvane_entries *e);
+
+/* The entries of a config text: those of the image orvane_compile makes of it,
+ * with the same settings, checks, statuses and diagnostics (the header ID and
+ * the end marker are not entries). */
+ORVANE_API orvane_status orvane_read_text(const orvane_settings *s, const void *text, size_t size,
+                                          orvane_entries *entries, orvane_diagnostic_fn fn, void *context);
+
+/* The entries of an autoload image: those orvane_dump writes a line for, with the
+ * same settings, checks, statuses and diagnostics (the terminator line is no
+ * entry; an entry holding 0xFFFFFFFF is the last, as in the dump). */
+ORVANE_API orvane_status orvane_read_image(const orvane_settings *s, const void *image, size_t size,
+                                           orvane_entries *entries, orvane_diagnostic_fn fn, void *context);
+
+/* An autoload image of `count` entries (their line, column and offset are not
+ * read): the shift bytes, the header ID, the entries and the end marker, as
+ * orvane_compile writes them, so an image orvane_read_image reads is built back
+ * byte for byte. `entries` may be NULL only with count 0. ORVANE_TOO_LARGE over
+ * ORVANE_MAX_ENTRIES entries, ORVANE_BAD_ARGUMENT as for orvane_compile. */
+ORVANE_API orvane_status orvane_build_image(const orvane_settings *s, const orvane_entry *entries, size_t count,
+                                            orvane_bytes *image, orvane_diagnostic_fn fn, void *context);
+
+/* Programmer files: the image as Intel HEX or S-record, and back, exactly as
+ * the command writes them (-oh, -os) and reads them (-ih, -is). */
+typedef enum orvane_records { ORVANE_INTEL_HEX, ORVANE_SRECORD } orvane_records;
+#define ORVANE_MAX_RECORDS_SIZE 1048576u   /* the most bytes of a programmer file read */
+#define ORVANE_DEFAULT_RECORD_LENGTH 16u   /* data bytes a record, unless asked otherwise */
+/* Image to programmer file.
+ * format         ORVANE_INTEL_HEX or ORVANE_SRECORD; any other value is
+ *                ORVANE_BAD_ARGUMENT.
+ * image          the image (any bytes), `size` of them, at most
+ *                ORVANE_MAX_INPUT_SIZE; NULL only with size 0.
+ * base           the address of the image's first byte (-base); the image must
+ *                end at or below 0xFFFFFFFF, else ORVANE_BAD_ARGUMENT.
+ * record_length  the data bytes a record (-rlen), 0 for
+ *                ORVANE_DEFAULT_RECORD_LENGTH: at most 255 for Intel HEX, and
+ *                for S-record 252, 251 or 250 when the highest address needs
+ *                S1, S2 or S3 records; more is ORVANE_BAD_ARGUMENT.
+ * header         S-record: the S0 header's data, zero-terminated, of which the
+ *                first 64 bytes (whole UTF-8 characters) are used; NULL for an
+ *                empty one. The command puts the output's name there, without
+ *                its directory. Intel HEX has none and ignores it.
+ * file           receives the file, CR LF line ends; not NULL.
+ * fn, context    as for orvane_compile. */
+ORVANE_API orvane_status orvane_to_records(orvane_records format, const void *image, size_t size, uint32_t base,
+                                           uint32_t record_length, const char *header, orvane_bytes *file,
+                                           orvane_diagnostic_fn fn, void *context);
+/* Programmer file to image: every record's mark, digits, length, type and
+ * checksum checked as the command checks them; the records, in any order, must
+ * cover one range of addresses, which is the image.
+ * format         as for orvane_to_records.
+ * file           the file's bytes, `size` of them, at most
+ *                ORVANE_MAX_RECORDS_SIZE (else ORVANE_TOO_LARGE); NULL only with
+ *                size 0.
+ * base           NULL: the image begins at the lowest address of the records;
+ *                otherwise *base is the address it must begin at (-base).
+ * image          receives the image; a range over ORVANE_MAX_INPUT_SIZE bytes is
+ *                ORVANE_TOO_LARGE. A malformed file is ORVANE_REFUSED, with an
+ *                ORVANE_ERROR diagnostic at the line and column of the offending
+ *                field (offset: its byte in the file as given). Not NULL.
+ * first_address  NULL, or receives the address of the image's first byte (on
+ *                ORVANE_OK only).
+ * fn, context    as for orvane_compile. */
+ORVANE_API orvane_status orvane_from_records(orvane_records format, const void *file, size_t size,
+                                             const uint32_t *base, orvane_bytes *image, uint32_t *first_address,
+                                             orvane_diagnostic_fn fn, void *context);
 /* The text the command's banner prints ("0.0.0.0001"), as it always has; a
  * static string, never NULL. The library's own version is the number below. */
 ORVANE_API const char* orvane_version(void);

@@ -6,7 +6,7 @@ import sys
 
 class Settings(ctypes.Structure):
     _fields_ = [("size", ctypes.c_size_t), ("header_id", ctypes.c_uint32), ("shift_count", ctypes.c_uint32),
-                ("fill", ctypes.c_uint8)]
+                ("fill", ctypes.c_uint8), ("flags", ctypes.c_uint32)]
 
 
 class Bytes(ctypes.Structure):

@@ -8,15 +8,31 @@
 
 namespace orvane::api {
 
+namespace {
+
+void tell(const Reporter& reporter, Spot spot, const char* format, std::va_list args) {
+    char words[320];
+    std::vsnprintf(words, sizeof words, format, args);
+    const orvane_diagnostic d{ORVANE_ERROR, spot.line, spot.column, spot.offset, -1, words};
+    reporter.fn(reporter.context, &d);
+}
+
+}  // namespace
+
 void tell_argument(const Reporter& reporter, const char* format, ...) {
     if (!reporter.on()) return;
-    char words[256];
     std::va_list args;
     va_start(args, format);
-    std::vsnprintf(words, sizeof words, format, args);
+    tell(reporter, {}, format, args);
     va_end(args);
-    const orvane_diagnostic d{ORVANE_ERROR, 0, 0, 0, -1, words};
-    reporter.fn(reporter.context, &d);
+}
+
+void tell_error(const Reporter& reporter, Spot spot, const char* format, ...) {
+    if (!reporter.on()) return;
+    std::va_list args;
+    va_start(args, format);
+    tell(reporter, spot, format, args);
+    va_end(args);
 }
 
 orvane_status take_arguments(const orvane_settings* s, const void* input, std::size_t size, orvane_bytes* out,
@@ -38,13 +54,30 @@ orvane_status take_arguments(const orvane_settings* s, const void* input, std::s
         return ORVANE_BAD_ARGUMENT;
     }
     if (input == nullptr && size != 0) {
-        tell_argument(reporter, "%s is NULL with size %zu: only the empty %s (size 0) may be NULL", names.input, size,
-                      names.input);
+        tell_argument(reporter, "%s is NULL with %s %zu: it may be NULL only with %s 0", names.input, names.size, size,
+                      names.size);
         return ORVANE_BAD_ARGUMENT;
     }
-    // Every field of the first 1.0 header lies within kFirstSettingsSize.
-    settings = {s->header_id, s->shift_count, s->fill};
+    // Every field of the first 1.0 header lies within kFirstSettingsSize; a
+    // later one is read only where the caller's struct holds it.
+    const bool has_flags = s->size >= offsetof(orvane_settings, flags) + sizeof s->flags;
+    settings = {s->header_id, s->shift_count, s->fill, has_flags ? s->flags : 0u};
     return ORVANE_OK;
+}
+
+orvane_status take_entries(const orvane_settings* s, const orvane_entry* entries, std::size_t count, orvane_bytes* out,
+                           const Reporter& reporter, CallSettings& settings) {
+    // The entries are checked as an input of `count` entries would be.
+    const orvane_status taken =
+        take_arguments(s, entries, count, out, {"entries", "image", "count"}, reporter, settings);
+    if (taken != ORVANE_OK) return taken;
+    if (const orvane_status checked = check_shift_count(settings.shift_count, reporter); checked != ORVANE_OK) {
+        return checked;
+    }
+    if (count <= ORVANE_MAX_ENTRIES) return ORVANE_OK;
+    tell_argument(reporter, "count is %zu entries, over ORVANE_MAX_ENTRIES (%u): an image of more is too large to read",
+                  count, ORVANE_MAX_ENTRIES);
+    return ORVANE_TOO_LARGE;
 }
 
 orvane_status check_input_size(std::size_t size, const Reporter& reporter) {

@@ -18,6 +18,9 @@ struct CallSettings {
     std::uint32_t header_id;
     std::uint32_t shift_count;
     std::uint8_t fill;
+    std::uint32_t flags;  // 0 for a caller whose header has no `flags`
+
+    bool strict() const { return (flags & ORVANE_STRICT) != 0; }
 };
 
 // The smallest size orvane_settings_init gives: the fields of the first 1.0
@@ -28,6 +31,7 @@ inline constexpr std::size_t kFirstSettingsSize = offsetof(orvane_settings, fill
 struct ArgumentNames {
     const char* input;   // "text" or "image"
     const char* output;  // "image" or "text"
+    const char* size;    // "size" or "count"
 };
 
 // Checks the settings, the input and the output and reads the settings into
@@ -45,5 +49,19 @@ orvane_status check_shift_count(std::uint32_t shift_count, const Reporter& repor
 
 // Tells one diagnostic about the call's arguments (line, column and offset 0).
 void tell_argument(const Reporter& reporter, const char* format, ...) ORVANE_PRINTF(2, 3);
+
+// Where a diagnostic of the library's own points.
+struct Spot {
+    std::size_t line = 0;  // a text's, from 1; 0 for an image
+    std::size_t column = 0;
+    std::size_t offset = 0;  // into the bytes given
+};
+
+// Tells one error of the library's own at `spot`.
+void tell_error(const Reporter& reporter, Spot spot, const char* format, ...) ORVANE_PRINTF(3, 4);
+
+// Checks the entries given to orvane_build_image, as take_arguments checks an input.
+orvane_status take_entries(const orvane_settings* s, const orvane_entry* entries, std::size_t count, orvane_bytes* out,
+                           const Reporter& reporter, CallSettings& settings);
 
 }  // namespace orvane::api

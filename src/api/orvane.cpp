@@ -11,6 +11,7 @@
 
 #include "api/arguments.h"
 #include "api/diagnostics_adapter.h"
+#include "api/entries.h"
 #include "base/limits.h"
 #include "base/translation.h"
 #include "config/compile.h"
@@ -32,21 +33,10 @@ static_assert(ORVANE_MAX_SHIFT_COUNT == orvane::kMaxShiftBytes);
 static_assert(ORVANE_MAX_ENTRIES ==
               (orvane::kLoadLimit - orvane::kHeaderSize - orvane::kWordSize) / orvane::kEntrySize);
 
-// Hands `size` bytes to the caller in memory that orvane_bytes_free releases.
-orvane_status give(const std::uint8_t* data, std::size_t size, orvane_bytes* out) {
-    if (size == 0) return ORVANE_OK;
-    auto* copy = static_cast<std::uint8_t*>(std::malloc(size));
-    if (copy == nullptr) return ORVANE_NO_MEMORY;
-    std::memcpy(copy, data, size);
-    *out = {copy, size};
-    return ORVANE_OK;
-}
-
 // The stage's verdict and bytes as the caller gets them.
 orvane_status hand_over(const orvane::Translation& made, orvane_bytes* out) {
     if (made.verdict != orvane::Verdict::accepted) return ORVANE_REFUSED;
-    const std::span<const std::uint8_t> bytes = made.bytes.view();
-    return give(bytes.data(), bytes.size(), out);
+    return orvane::api::give_bytes(made.bytes.data(), made.bytes.size(), out);
 }
 
 std::span<const std::uint8_t> bytes_of(const void* data, std::size_t size) {
@@ -61,6 +51,13 @@ orvane_status compile(const CallSettings& s, const void* text, std::size_t size,
     if (const orvane_status checked = orvane::api::check_input_size(size, reporter); checked != ORVANE_OK) {
         return checked;
     }
+    if (s.strict()) {
+        // The entries strict reading leaves, in the image they make.
+        std::vector<orvane::Entry> entries;
+        std::vector<orvane::EntryPlace> places;
+        const orvane_status read = orvane::api::text_entries(s, bytes_of(text, size), reporter, entries, places);
+        return read == ORVANE_OK ? orvane::api::give_image(s, entries, image) : read;
+    }
     const orvane::Translation compiled =
         orvane::compile({s.header_id, s.shift_count, s.fill}, bytes_of(text, size), reporter.on());
     orvane::api::report(compiled.messages, size, reporter);
@@ -72,7 +69,16 @@ orvane_status dump(const CallSettings& s, const void* image, std::size_t size, o
     if (const orvane_status checked = orvane::api::check_input_size(size, reporter); checked != ORVANE_OK) {
         return checked;
     }
-    const orvane::Translation dumped = orvane::dump({s.header_id, s.shift_count}, bytes_of(image, size), reporter.on());
+    const orvane::DumpSettings settings{s.header_id, s.shift_count, &orvane::kFieldWords};
+    if (s.strict()) {
+        // Strict reading's checks, with the dump's own and their words; the
+        // text then needs no words again.
+        orvane::ImageEntries read;
+        const orvane_status checked = orvane::api::image_entries(s, bytes_of(image, size), reporter, read);
+        if (checked != ORVANE_OK) return checked;
+        return hand_over(orvane::dump(settings, bytes_of(image, size), false), text);
+    }
+    const orvane::Translation dumped = orvane::dump(settings, bytes_of(image, size), reporter.on());
     orvane::api::report(dumped.messages, size, reporter);
     return hand_over(dumped, text);
 }
@@ -103,7 +109,7 @@ orvane_status orvane_compile(const orvane_settings* s, const void* text, size_t 
     const Reporter reporter{fn, context};
     CallSettings settings{};
     const orvane_status taken =
-        orvane::api::take_arguments(s, text, size, image, {"text", "image"}, reporter, settings);
+        orvane::api::take_arguments(s, text, size, image, {"text", "image", "size"}, reporter, settings);
     if (taken != ORVANE_OK) return taken;
     try {
         return compile(settings, text, size, image, reporter);
@@ -118,7 +124,7 @@ orvane_status orvane_dump(const orvane_settings* s, const void* image, size_t si
     const Reporter reporter{fn, context};
     CallSettings settings{};
     const orvane_status taken =
-        orvane::api::take_arguments(s, image, size, text, {"image", "text"}, reporter, settings);
+        orvane::api::take_arguments(s, image, size, text, {"image", "text", "size"}, reporter, settings);
     if (taken != ORVANE_OK) return taken;
     try {
         return dump(settings, image, size, text, reporter);

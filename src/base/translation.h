@@ -26,6 +26,8 @@ public:
     explicit OwnedBytes(std::size_t capacity) : data_(new std::uint8_t[capacity == 0 ? 1 : capacity]) {}
 
     std::uint8_t* data() { return data_.get(); }
+    const std::uint8_t* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
     void set_size(std::size_t size) { size_ = size; }
     std::span<const std::uint8_t> view() const { return {data_.get(), size_}; }
 

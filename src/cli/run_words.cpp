@@ -11,9 +11,16 @@
 namespace orvane {
 namespace {
 
-bool is_explain_word(const char* text) { return text != nullptr && std::strcmp(text, kExplainWord) == 0; }
-bool is_check_word(const char* text) { return text != nullptr && std::strcmp(text, kCheckWord) == 0; }
-bool is_sarif_word(const char* text) { return text != nullptr && std::strcmp(text, kSarifWord) == 0; }
+// Every argument is asked about each word: the first two bytes, which rule out
+// nearly all of them, are compared before the whole text.
+bool equals_word(const char* text, const char* word) {
+    return text != nullptr && text[0] == word[0] && text[0] != '\0' && text[1] == word[1] &&
+           std::strcmp(text, word) == 0;
+}
+
+bool is_explain_word(const char* text) { return equals_word(text, kExplainWord); }
+bool is_check_word(const char* text) { return equals_word(text, kCheckWord); }
+bool is_sarif_word(const char* text) { return equals_word(text, kSarifWord); }
 bool is_channel_word(const char* text) { return is_explain_word(text) || is_check_word(text) || is_sarif_word(text); }
 
 bool any_argument(int argc, const char* const* argv, bool (*is_word)(const char*)) {

@@ -22,8 +22,8 @@ class Compiler final : public ScanEvents {
 public:
     // `words` has room for a word per character of `text`: every value ends at a
     // "," or "]" of its own, so no text holds more values than characters.
-    Compiler(WordSink& words, Diagnostics& log, TextView text)
-        : words_(words), first_word_(words.next), log_(log), text_(text) {}
+    Compiler(WordSink& words, Diagnostics& log, TextView text, std::vector<std::uint32_t>* entry_starts)
+        : words_(words), first_word_(words.next), log_(log), text_(text), entry_starts_(entry_starts) {}
 
     bool refused() const { return refused_; }
 
@@ -37,12 +37,16 @@ public:
     // With explanations on: where each entry's field 0 stands.
     const std::vector<std::int32_t>& field0_at() const { return field0_at_; }
 
+    // Where the last entry begun stands in the text.
+    std::int32_t last_entry_at() const { return entry_position_; }
+
     void entry_start(std::int32_t position) override {
         token_len_ = 0;
         token_at_ = -1;
         field_index_ = 0;
         entry_position_ = position;
         in_brackets_ = false;
+        if (entry_starts_ != nullptr) entry_starts_->push_back(static_cast<std::uint32_t>(position));
     }
 
     void bracket_open() override {
@@ -123,29 +127,12 @@ private:
     int field_index_ = 0;
     bool in_brackets_ = false;  // a '[' began the value being collected
     std::int32_t entry_position_ = 0;
+    std::vector<std::uint32_t>* entry_starts_;  // where each entry's "{" stands, when asked
     bool refused_ = false;
     std::int64_t end_word_entry_ = -1;
     std::int32_t end_word_at_ = 0;
     std::vector<std::int32_t> field0_at_;
 };
-
-// In an accepted text every "{" before the first NUL (where the scan stops)
-// begins one entry of two values, so the entries' places are those of the
-// braces, found after the scan without slowing it down.
-void find_entry_places(std::span<const std::uint8_t> text, const std::uint8_t* chars, std::size_t count,
-                       std::vector<EntryPlace>& places) {
-    const OffsetMap offsets(collapsed_line_ends(text.data(), text.size()));
-    Place place{1, 1};
-    for (std::size_t k = 0; k < count && chars[k] != '\0'; ++k) {
-        if (chars[k] == '{') places.push_back({place, offsets.file_offset(static_cast<std::int64_t>(k))});
-        if (chars[k] == '\n') {
-            ++place.line;
-            place.column = 1;
-        } else {
-            ++place.column;
-        }
-    }
-}
 
 // The most bytes the image of a text of `text_size` bytes can take: the shift
 // bytes, the header ID, a word per byte of text (every value ends at a "," or
@@ -157,7 +144,7 @@ std::size_t image_capacity(const ImageSettings& settings, std::size_t text_size)
 }  // namespace
 
 Translation compile(const ImageSettings& settings, std::span<const std::uint8_t> text, bool explain,
-                    std::vector<EntryPlace>* entry_places, const Kernels& kernels) {
+                    std::vector<std::uint32_t>* entry_starts, const Kernels& kernels) {
     Translation result;
     // The characters as text mode delivers them, then zeros up to and
     // including the position of the file's size, as the scan reads them.
@@ -178,10 +165,11 @@ Translation compile(const ImageSettings& settings, std::span<const std::uint8_t>
     std::memset(image, settings.fill_byte, settings.offset_u32);
     write_le32(settings.header_ID, image + settings.offset_u32);
     WordSink words{image + settings.offset_u32 + kHeaderSize};
-    Compiler compiler(words, log, {chars.get(), size});
+    Compiler compiler(words, log, {chars.get(), size}, entry_starts);
     if (log.on()) warn_if_nul_start(log, {chars.get(), size});
-    // Explanations name each entry's places, which the bulk path does not know.
-    const BulkPath bulk = log.on() ? BulkPath{} : BulkPath{&runs, &words};
+    // Explanations and entry starts name each entry's places, which the bulk path does not know.
+    const bool each_entry = log.on() || entry_starts != nullptr;
+    const BulkPath bulk = each_entry ? BulkPath{} : BulkPath{&runs, &words};
     const ScanResult scan = scan_config({chars.get(), size}, compiler, log, bulk);
     const std::uint8_t* const values = image + settings.offset_u32 + kHeaderSize;
     const std::size_t values_size = compiler.words_used();
@@ -195,9 +183,10 @@ Translation compile(const ImageSettings& settings, std::span<const std::uint8_t>
             warn_end_word_inside(log, compiler.end_word_at(), static_cast<std::size_t>(compiler.end_word_entry()),
                                  values, values_size);
         }
-    }
-    if (result.verdict == Verdict::accepted && entry_places != nullptr) {
-        find_entry_places(text, chars.get(), count, *entry_places);
+        if (values_size >= kEntrySize && read_le32(values + values_size - kEntrySize) == kEndMarker &&
+            read_le32(values + values_size - kWordSize) == kEndMarker) {
+            note_final_terminator(log, compiler.last_entry_at(), values_size == kEntrySize);
+        }
     }
     return result;
 }

@@ -22,20 +22,14 @@ struct ImageSettings {
     std::uint8_t fill_byte;
 };
 
-// Where an entry of a text begins: the place of its "{" as explanations count
-// it, and that byte in the file as given.
-struct EntryPlace {
-    Place place;
-    std::uint64_t offset;
-};
-
 // Compiles `text`, the bytes of a config text file as stored: at most
 // kLoadLimit of them (loading and the library refuse a larger input before
 // this; a larger one is scanned up to the limit). `explain` adds the
-// explanations (and the source their places count in). With `entry_places`, an
-// accepted text also gives there where each of its entries begins, one for
-// each entry of the image. The result is the same with every row of kernels.
+// explanations (and the source their places count in). With `entry_starts`,
+// the position of each entry's "{" among the characters text mode delivers is
+// added there; for an accepted text, one for each entry of the image. The
+// result is the same with every row of kernels.
 Translation compile(const ImageSettings& settings, std::span<const std::uint8_t> text, bool explain,
-                    std::vector<EntryPlace>* entry_places = nullptr, const Kernels& kernels = chosen_kernels());
+                    std::vector<std::uint32_t>* entry_starts = nullptr, const Kernels& kernels = chosen_kernels());
 
 }  // namespace orvane

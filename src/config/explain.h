@@ -25,6 +25,7 @@ enum class Aim : std::uint8_t {
     run_start,       // the first character of the value that the one found ends
     space_before,    // the first of the spaces right before the one found
     shape_start,     // where the shape that the finding tells begins (a comment's '/')
+    value_after,     // the first character after the one found and the spaces after it: before a value
 };
 
 struct CheckWords {
@@ -73,6 +74,10 @@ void warn_if_nul_start(Diagnostics& explain, TextView text);
 // Warns when the entry numbered `entry` (from 0), at `position`, holds a word
 // 0xFFFFFFFF and is not the last of the `length` bytes of entries at `words`,
 // unless only such words follow it.
+// Notes that the text's final entry, at `position`, is {0xFFFFFFFF,[0xFFFFFFFF]},
+// the terminator line of a dump, which compiles as one more entry; `alone`
+// when it is the text's only entry.
+void note_final_terminator(Diagnostics& explain, std::int32_t position, bool alone);
 void warn_end_word_inside(Diagnostics& explain, std::int32_t position, std::size_t entry, const std::uint8_t* words,
                           std::size_t length);
 

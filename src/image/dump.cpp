@@ -53,10 +53,10 @@ bool check_image(const DumpSettings& settings, ImageView image, Diagnostics& log
     if (!is_entry_aligned(image.size)) explain_alignment(log, image, settings.offset_u32, settings.header_ID);
     if (!header_accepted(image, settings.offset_u32, settings.header_ID)) {
         log.console("It isn't an binary autoload file.\n");
-        explain_header_mismatch(log, image, settings.header_ID);
+        explain_header_mismatch(log, image, settings);
         return false;
     }
-    warn_unchecked_header(log, image, settings.offset_u32, settings.header_ID);
+    warn_unchecked_header(log, image, settings);
     warn_bytes_after_end(log, image, settings.offset_u32);
     return true;
 }

@@ -17,9 +17,19 @@ struct ImageView {
     std::uint64_t size;
 };
 
+// How explanations name the settings: by the command's option words, or, for a
+// caller of the library, by the fields of its settings.
+struct SettingWords {
+    const char* header_ID;
+    const char* offset_u32;
+};
+inline constexpr SettingWords kCommandWords{"-chd", "-off"};
+inline constexpr SettingWords kFieldWords{"header_id", "shift_count"};
+
 struct DumpSettings {
     std::uint32_t header_ID;
     std::uint32_t offset_u32;
+    const SettingWords* words = &kCommandWords;
 };
 
 // With shift count 0 the first word must be the header ID; a shorter image

@@ -52,12 +52,15 @@ DumpShape shape_of_dump(ImageView image, std::uint32_t offset_u32) {
 
 }  // namespace
 
-void explain_header_mismatch(Diagnostics& explain, ImageView image, std::uint32_t header_ID) {
+void explain_header_mismatch(Diagnostics& explain, ImageView image, const DumpSettings& settings) {
     if (!explain.on()) return;
+    const std::uint32_t header_ID = settings.header_ID;
+    const SettingWords& words = *settings.words;
     const Diagnostics::CauseScope scope(explain,
                                         {"header-mismatch", "an image that does not begin with the header ID"});
     if (image.size == 0) {
-        explain.about_input(Severity::error, 0, "read an empty image with -chd 0, as one without entries");
+        explain.about_input(Severity::error, 0, "read an empty image with %s 0, as one without entries",
+                            words.header_ID);
         explain.about_input(Severity::note, 0, "the image is empty, so it holds no header ID 0x%08" PRIX32, header_ID);
         return;
     }
@@ -72,21 +75,24 @@ void explain_header_mismatch(Diagnostics& explain, ImageView image, std::uint32_
     const std::int64_t at = find_header(image, header_ID, 0);
     if (at > 0) {
         explain.about_input(Severity::error, 0,
-                            "read it with -off %" PRId64 ": the bytes of 0x%08" PRIX32 " first stand at offset %" PRId64
-                            "; or with -chd 0x%08" PRIX32,
-                            at, header_ID, at, found);
+                            "read it with %s %" PRId64 ": the bytes of 0x%08" PRIX32 " first stand at offset %" PRId64
+                            "; or with %s 0x%08" PRIX32,
+                            words.offset_u32, at, header_ID, at, words.header_ID, found);
     } else {
-        explain.about_input(
-            Severity::error, 0,
-            "read it with -chd 0x%08" PRIX32 ", or with -off N when N shift bytes stand before its header", found);
+        explain.about_input(Severity::error, 0,
+                            "read it with %s 0x%08" PRIX32 ", or with %s N when N shift bytes stand before its header",
+                            words.header_ID, found, words.offset_u32);
     }
     explain.about_input(Severity::note, 0,
                         "the first four bytes read 0x%08" PRIX32 " (%s%s), not the header ID 0x%08" PRIX32, found,
                         shown.text, missing, header_ID);
 }
 
-void warn_unchecked_header(Diagnostics& explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID) {
+void warn_unchecked_header(Diagnostics& explain, ImageView image, const DumpSettings& settings) {
+    const std::uint32_t offset_u32 = settings.offset_u32;
     if (!explain.on() || offset_u32 == 0) return;
+    const std::uint32_t header_ID = settings.header_ID;
+    const SettingWords& words = *settings.words;
     const Diagnostics::CauseScope scope(
         explain, {"unchecked-header", "a header ID after shift bytes that is not the one given"});
     const std::uint64_t header_at = offset_u32;
@@ -103,15 +109,15 @@ void warn_unchecked_header(Diagnostics& explain, ImageView image, std::uint32_t 
     const std::int64_t at = find_header(image, header_ID, header_at);
     if (at >= 0) {
         std::snprintf(shift, sizeof shift,
-                      "; the bytes of 0x%08" PRIX32 " first stand at offset %" PRId64 ": -off %" PRId64, header_ID, at,
-                      at);
+                      "; the bytes of 0x%08" PRIX32 " first stand at offset %" PRId64 ": %s %" PRId64, header_ID, at,
+                      words.offset_u32, at);
     }
     explain.about_input(
         Severity::warning, header_at,
         "the four bytes after the %" PRIu32 " shift bytes read 0x%08" PRIX32 " (%s), not the header ID 0x%08" PRIX32
-        "; with shift bytes the header is not checked, so a wrong -off reads the entries from the wrong "
+        "; with shift bytes the header is not checked, so a wrong %s reads the entries from the wrong "
         "place%s",
-        offset_u32, found, hex_bytes(image.bytes + header_at, kWordSize).text, header_ID, shift);
+        offset_u32, found, hex_bytes(image.bytes + header_at, kWordSize).text, header_ID, words.offset_u32, shift);
 }
 
 void warn_bytes_after_end(Diagnostics& explain, ImageView image, std::uint32_t offset_u32) {
@@ -174,7 +180,7 @@ void explain_alignment(Diagnostics& explain, ImageView image, std::uint32_t offs
                       entries, entries == 1 ? "y" : "ies", first, left, left == 1 ? "" : "s",
                       hex_bytes(image.bytes + read_to, left).text, marker ? ": the end marker" : "");
     }
-    // A shift count past the image names its end.
+    // Shift bytes past the end put the header ID there too: the place is the image's end.
     explain.about_input(Severity::warning, std::min<std::uint64_t>(read_to, image.size),
                         "the image is %" PRIu64 " bytes long, not a multiple of 8; %s", image.size, what);
 }

@@ -12,11 +12,12 @@
 namespace orvane {
 
 // With shift count 0: the first four bytes are not `header_ID`.
-void explain_header_mismatch(Diagnostics& explain, ImageView image, std::uint32_t header_ID);
+// The settings are named by their words (the command's options by default).
+void explain_header_mismatch(Diagnostics& explain, ImageView image, const DumpSettings& settings);
 
 // With a shift count other than 0: warns when the four bytes after the shift
 // bytes are not `header_ID`, or when the image ends before them.
-void warn_unchecked_header(Diagnostics& explain, ImageView image, std::uint32_t offset_u32, std::uint32_t header_ID);
+void warn_unchecked_header(Diagnostics& explain, ImageView image, const DumpSettings& settings);
 
 // Warns when the dump stops at an entry that holds 0xFFFFFFFF while bytes other
 // than such words follow it, which the dump leaves out. An image whose size is

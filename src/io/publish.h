@@ -12,9 +12,12 @@
 //   is then given the name. On Linux the new file has no name at all until
 //   then, so even SIGKILL leaves nothing behind; elsewhere it has a name nobody
 //   can guess, removed again when SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the run.
+//   The new file keeps the old one's access ACL and user.* attributes; a new
+//   name gets what any new file gets there (the directory's default ACL).
 // - A regular file of one's own with other names, or one in a directory where
-//   no new file can be made, is written in place; a full disk or a size limit is
-//   refused before any old byte changes.
+//   no new file can be made, is written in place, locked against another run
+//   doing the same; a full disk or a size limit is refused before any old byte
+//   changes.
 // - A FIFO, socket, terminal or device is opened once, without waiting for a
 //   reader, and written as it is.
 // - /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N are the run's own
@@ -24,6 +27,8 @@
 //   is refused (reason() is FileReason::Kind::planted) and nothing is written
 //   through it. A file of one's own with other names is replaced there, never
 //   written in place: another of its names may be the trap.
+// - Run as root, another user's link where others than root can write leads
+//   only to what that user owns (FileReason::Kind::foreign_link otherwise).
 //
 // The states of a publication (way_), and what the members hold in each:
 //   none        nothing is open; reason_ says why the last step failed (a host

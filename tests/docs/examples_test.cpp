@@ -117,6 +117,12 @@ TEST(DocsExamples, Guide) {
     run_examples("docs/config-text.md", examples);
 }
 
+TEST(DocsExamples, ReviewingChanges) {
+    const Examples examples = examples_of("docs/reviewing-changes.md");
+    EXPECT_FALSE(examples.transcripts.empty()) << "docs/reviewing-changes.md shows no transcript";
+    run_examples("docs/reviewing-changes.md", examples);
+}
+
 TEST(DocsExamples, ProgrammerFilesGuide) {
     const Examples examples = examples_of("docs/programmer-files.md");
     EXPECT_FALSE(examples.transcripts.empty()) << "docs/programmer-files.md shows no transcript";

@@ -182,13 +182,19 @@ TEST(Explanations, Warnings) {
                   "entry, so 1 entry after it would be lost on the way back to text\n"
                   " {0x1,[0xFFFFFFFF]},\n"
                   "       ^\n"),
-        // The terminator lines of two round trips.
-        explained("a dump of a dump is silent", {"-if", "cfg.txt"},
+        // The terminator lines of two round trips: no warning about the entry
+        // that holds 0xFFFFFFFF, a note that the final one is one more entry.
+        explained("a dump of a dump: a note at its final terminator line", {"-if", "cfg.txt"},
                   {file("cfg.txt", "{0x1,[0x2]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]},\r\n{0xFFFFFFFF,[0xFFFFFFFF]};\r\n")},
                   banner() + size_line(70) + kOkay, 0,
                   {file("autoload.bin", kHeader + word(1) + word(2) + kEnd + kEnd + kEnd + kEnd + kEnd),
                    file("tmp.1st", kHeader + word(1) + word(2) + kEnd + kEnd + kEnd + kEnd + kEnd)},
-                  ""),
+                  "cfg.txt:3:1: note: this final {0xFFFFFFFF,[0xFFFFFFFF]}, the terminator line a dump ends with, is "
+                  "compiled as one more entry: it adds 8 bytes before the end marker, so the image is not the one the "
+                  "text was dumped from; to get that image back, delete this entry and end the one before it with "
+                  "';'\n"
+                  " {0xFFFFFFFF,[0xFFFFFFFF]};\n"
+                  " ^\n"),
         explained("bytes after the entry that ends the dump", {"-ib", "a.bin"},
                   {file("a.bin", kHeader + word(1) + kEnd + word(2) + word(3) + kEnd)},
                   banner() + size_line(24) + kOkay, 0,

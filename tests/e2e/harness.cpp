@@ -153,16 +153,34 @@ std::string command_in(const fs::path& dir, const fs::path& bin = ORVANE_BINARY_
            env_or("ORVANE_E2E_COMMAND", "orvane");
 }
 
+bool makes_a_device(const Case& c) {
+    return std::any_of(c.before.begin(), c.before.end(),
+                       [](const Entry& entry) { return entry.kind == Entry::Kind::device; });
+}
+
 // Why the row needs root, or empty when any user can run it.
 std::string why_root_is_needed(const Case& c) {
-    const auto is_device = [](const Entry& entry) { return entry.kind == Entry::Kind::device; };
     const auto is_owned = [](const Entry& entry) { return entry.owner != 0; };
-    if (std::any_of(c.before.begin(), c.before.end(), is_device)) return "making a device node needs root";
+    if (makes_a_device(c)) return "making a device node needs root";
     if (c.run_as != 0 || std::any_of(c.before.begin(), c.before.end(), is_owned)) {
         return "playing another user needs root";
     }
     if (c.without_proc) return "unmounting /proc for the run needs root";
     return "";
+}
+
+// Whether this host lets the tests make a character device node: a container
+// may refuse it even to root.
+bool device_nodes_can_be_made() {
+    static const bool can = [] {
+        std::error_code error;
+        std::string dir = (fs::temp_directory_path(error) / "orvane-e2e-XXXXXX").string();
+        if (error || mkdtemp(dir.data()) == nullptr) return false;
+        const bool made = mknod((dir + "/null").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+        fs::remove_all(dir, error);
+        return made;
+    }();
+    return can;
 }
 
 // A scratch directory for a row that runs the command as another user: the
@@ -337,6 +355,9 @@ void run_case(const Case& c) {
     }
     if (const std::string why = why_root_is_needed(c); !why.empty() && geteuid() != 0) {
         GTEST_SKIP() << "case " << c.name << ": " << why;
+    }
+    if (makes_a_device(c) && !device_nodes_can_be_made()) {
+        GTEST_SKIP() << "case " << c.name << ": this host makes no device nodes, not even for root";
     }
 
     OtherUserScratch other_user;

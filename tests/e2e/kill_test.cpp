@@ -282,7 +282,13 @@ TEST(Publish, KilledRunsWithoutProcLeaveOnlyTheirOwnNewFiles) {
     if (explain_mode()) GTEST_SKIP() << "explanations change nothing here; the plain run covers it";
     if (check_mode()) GTEST_SKIP() << "the runs take no -check; the plain run covers it";
     if (geteuid() != 0) GTEST_SKIP() << "a mount namespace without /proc needs root";
-    kill_runs({true, fallback_uid()});
+    const Fallback fallback{true, fallback_uid()};
+    // A sanitizer's runtime needs /proc itself: the usage run, which touches no
+    // file, shows whether the command can run at all.
+    int status = 0;
+    waitpid(start(std::string(ORVANE_BINARY_DIR) + "/orvane", fresh_scratch_dir("probe"), {}, fallback), &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 255) GTEST_SKIP() << "the command does not run without /proc here";
+    kill_runs(fallback);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "base/numbers.h"
@@ -50,8 +52,8 @@ std::optional<Conversion> conversion_of(const Case& c) {
         if (arg != "-explain" && arg != "-check") args.push_back(arg);
     }
     if (args.size() < 3) return std::nullopt;
-    // Programmer files are the command's own.
-    for (const char* word : {"-ih", "-is", "-oh", "-os"}) {
+    // Programmer files and comparisons are the command's own.
+    for (const char* word : {"-ih", "-is", "-oh", "-os", "-diff"}) {
         if (has(args, word)) return std::nullopt;
     }
     Conversion run;
@@ -121,6 +123,12 @@ std::vector<Diagnostic> explanations(const std::string& errors, const std::strin
         std::getline(rest, d.message);
         // About the output, not the conversion.
         if (d.message.rfind("the output is the input file itself", 0) == 0) continue;
+        // The library names the settings by their fields where the command names its options.
+        for (const auto& [option, field] : {std::pair{"-chd ", "header_id "}, std::pair{"-off ", "shift_count "}}) {
+            for (std::size_t at = d.message.find(option); at != std::string::npos; at = d.message.find(option, at)) {
+                d.message.replace(at, std::strlen(option), field);
+            }
+        }
         found.push_back(d);
     }
     return found;

@@ -129,7 +129,7 @@ TEST(LibraryAbi, ArgumentRefusalsNameTheArgumentAndTheLimit) {
         {"no output, compile", true, &s, "", 0, nullptr, ORVANE_BAD_ARGUMENT, "image is NULL"},
         {"no output, dump", false, &s, "", 0, nullptr, ORVANE_BAD_ARGUMENT, "text is NULL: it receives the text"},
         {"no text with a size", true, &s, nullptr, 3, &out, ORVANE_BAD_ARGUMENT,
-         "text is NULL with size 3: only the empty text (size 0) may be NULL"},
+         "text is NULL with size 3: it may be NULL only with size 0"},
         {"no image with a size", false, &s, nullptr, 8, &out, ORVANE_BAD_ARGUMENT, "image is NULL with size 8"},
         {"too many shift bytes", true, &far, "", 0, &out, ORVANE_BAD_ARGUMENT,
          "shift_count is 65536, over ORVANE_MAX_SHIFT_COUNT (65535)"},

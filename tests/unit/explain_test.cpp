@@ -152,6 +152,19 @@ TEST(Explain, EveryCheckPointsWhereTheFixGoesAndNamesWhatItFound) {
     }
 }
 
+// An error's words are its fix: short enough for one terminal line with the
+// place before it, also where a rewritten value goes before it ("write
+// 0xFFFFFFFF for -4294967295: ").
+TEST(Explain, EveryFixIsShort) {
+    constexpr std::size_t kRewriting = 34;
+    for (const CheckWords& words : check_words()) EXPECT_LE(characters(words.fix), 100u) << words.fix;
+    for (const CauseWords& cause : cause_words()) {
+        const bool rewrites = cause.found == Found::hex_suffix || cause.found == Found::binary_prefix ||
+                              cause.found == Found::signed_value;
+        EXPECT_LE(characters(cause.fix) + (rewrites ? kRewriting : 0), 100u) << cause.fix;
+    }
+}
+
 TEST(Explain, WholeExplanations) {
     struct Row {
         std::string text;
@@ -289,7 +302,11 @@ TEST(Explain, RefusalsWithoutATraceAndWideValues) {
         {"{0x1,[0x2]},\n{0x3,[4294967295]},\n{0x4,[0x5]};",
          {"cfg.txt:2:7: warning: 0xFFFFFFFF is the end marker's word: the dump of this image stops after this entry, "
           "so 1 entry after it would be lost on the way back to text"}},
-        {"{0x1,[0x2]},\n{0xFFFFFFFF,[0xFFFFFFFF]},\n{0xFFFFFFFF,[0xFFFFFFFF]};", {}},
+        // A dump's terminator line compiles as one more entry.
+        {"{0x1,[0x2]},\n{0xFFFFFFFF,[0xFFFFFFFF]},\n{0xFFFFFFFF,[0xFFFFFFFF]};",
+         {"cfg.txt:3:1: note: this final {0xFFFFFFFF,[0xFFFFFFFF]}, the terminator line a dump ends with, is compiled "
+          "as one more entry: it adds 8 bytes before the end marker, so the image is not the one the text was dumped "
+          "from; to get that image back, delete this entry and end the one before it with ';'"}},
         {"{0x1,[0xFFFFFFFF]};", {}},
         // A register written again: a warning at the later write naming the first, a note when
         // it writes what the register holds; the terminator lines of round trips are no registers.
@@ -299,7 +316,10 @@ TEST(Explain, RefusalsWithoutATraceAndWideValues) {
           "line 1",
           "cfg.txt:5:2: note: register 0x00000020 is written again, with the value it holds; its first write is at "
           "line 2"}},
-        {"{0x1,[0x2]},\n{0xFFFFFFFF,[0xFFFFFFFF]},\n{0xFFFFFFFF,[0xFFFFFFFF]};", {}},
+        {"{0x1,[0x2]},\n{0xFFFFFFFF,[0xFFFFFFFF]},\n{0xFFFFFFFF,[0xFFFFFFFF]};",
+         {"cfg.txt:3:1: note: this final {0xFFFFFFFF,[0xFFFFFFFF]}, the terminator line a dump ends with, is compiled "
+          "as one more entry: it adds 8 bytes before the end marker, so the image is not the one the text was dumped "
+          "from; to get that image back, delete this entry and end the one before it with ';'"}},
         // A refused text makes no image to warn about.
         {"{0x10,[0x1]},\n{0x10,[0x2]}",
          {"cfg.txt:2:13: error: this is the last entry: add ';' after the '}'",
@@ -321,7 +341,10 @@ TEST(Explain, RefusalsWithoutATraceAndWideValues) {
          {"cfg.txt:1:1: warning: the text begins with a NUL byte: nothing after it is read, so the image has no "
           "entries; the text looks like UTF-16 (big-endian): save it as UTF-8 or ASCII"}},
         {std::string("\0", 1), {}},
-        {"{4294967295,[0x00000000FFFFFFFF]};", {}},
+        {"{4294967295,[0x00000000FFFFFFFF]};",
+         {"cfg.txt:1:1: note: this final {0xFFFFFFFF,[0xFFFFFFFF]}, the terminator line a dump ends with, is compiled "
+          "as one more entry: it adds 8 bytes before the end marker, so the image is not the one the text was dumped "
+          "from; to get that image back, delete this entry"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

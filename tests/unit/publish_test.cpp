@@ -33,6 +33,7 @@
 #include "io/cleanup.h"
 #include "io/publish_rules.h"
 #include "io/publish_seam.h"
+#include "support/scratch_dir.h"
 
 namespace orvane {
 namespace {
@@ -63,10 +64,8 @@ namespace fs = std::filesystem;
 class PublishTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("orvane_publish_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = test::make_scratch_dir("publish_test_" +
+                                      std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     }
     void TearDown() override { fs::remove_all(dir_); }
 
