@@ -21,6 +21,7 @@ set(ORVANE_PROGRAMMER_GUIDE ${PROJECT_SOURCE_DIR}/docs/programmer-files.md)
 file(GLOB ORVANE_LIBRARY_EXAMPLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/library/*)
 # A page per function of orvane.h and liborvane(3) for the header as a whole.
 file(GLOB ORVANE_LIBRARY_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.3)
+set(ORVANE_REVIEW_GUIDE ${PROJECT_SOURCE_DIR}/docs/reviewing-changes.md)
 set(ORVANE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(ORVANE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(ORVANE_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/changelog)
@@ -46,8 +47,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
                     "install groff-base to ship it as orvane.txt")
     install(FILES ${ORVANE_MANUAL} DESTINATION .)
   endif()
-  install(FILES ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LIBRARY_GUIDE} ${ORVANE_PROGRAMMER_GUIDE} ${ORVANE_LICENSE}
-          DESTINATION .)
+  install(FILES ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LIBRARY_GUIDE} ${ORVANE_PROGRAMMER_GUIDE}
+          ${ORVANE_REVIEW_GUIDE} ${ORVANE_LICENSE} DESTINATION .)
 else()
   # The manual page and the changelog go in gzipped, as man and Debian expect;
   # -n keeps the name and time stamp out, so the bytes depend on the text only.
@@ -125,7 +126,8 @@ else()
   # they link to.
   file(RELATIVE_PATH ORVANE_DOC_TO_INCLUDE /prefix/${CMAKE_INSTALL_DOCDIR} /prefix/${CMAKE_INSTALL_INCLUDEDIR})
   set(ORVANE_INSTALLED_DOCS "")
-  foreach(document ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LIBRARY_GUIDE} ${ORVANE_PROGRAMMER_GUIDE})
+  foreach(document ${ORVANE_README} ${ORVANE_GUIDE} ${ORVANE_LIBRARY_GUIDE} ${ORVANE_PROGRAMMER_GUIDE}
+                   ${ORVANE_REVIEW_GUIDE})
     file(READ ${document} text)
     # The library's guide is liborvane-dev's, which may not be installed beside
     # the command: named where it lies, not linked.

@@ -1,5 +1,5 @@
 # bash completion for orvane: the option words with -explain, -explain=sarif and -check, file names after
-# the options that take a file (-if, -ib, -ob, -of, -ih, -is, -oh, -os), and the two known header IDs after -chd.
+# the options that take a file (-if, -ib, -ob, -of, -ih, -is, -oh, -os, -diff), and the two known header IDs after -chd.
 # Installed as share/bash-completion/completions/orvane, which bash-completion
 # loads on first use; it needs nothing from bash-completion itself, so sourcing
 # it in a plain bash works too.
@@ -9,7 +9,7 @@ _orvane() {
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
     COMPREPLY=()
     case $prev in
-        -if | -ib | -ob | -of | -ih | -is | -oh | -os)
+        -if | -ib | -ob | -of | -ih | -is | -oh | -os | -diff)
             # Outside a completion (a test calling the function) compopt refuses.
             compopt -o filenames 2>/dev/null || true
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
@@ -24,7 +24,7 @@ _orvane() {
             return 0
             ;;
     esac
-    mapfile -t COMPREPLY < <(compgen -W '-if -ib -ob -of -chd -off -fdb -ih -is -oh -os -base -rlen -explain -explain=sarif -check' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W '-if -ib -ob -of -chd -off -fdb -ih -is -oh -os -base -rlen -diff -explain -explain=sarif -check' -- "$cur")
     return 0
 }
 complete -F _orvane orvane

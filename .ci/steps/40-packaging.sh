@@ -52,7 +52,7 @@ check_stripped() {
 
 installed=(bin/orvane share/man/man1/orvane.1.gz share/doc/orvane/README.md share/doc/orvane/config-text.md
     share/doc/orvane/copyright share/doc/orvane/changelog.gz share/bash-completion/completions/orvane
-    share/doc/orvane/programmer-files.md share/doc/orvane/examples/cfg.txt share/vim/vimfiles/compiler/orvane.vim share/vim/vimfiles/ftdetect/orvane.vim
+    share/doc/orvane/programmer-files.md share/doc/orvane/reviewing-changes.md share/doc/orvane/examples/cfg.txt share/vim/vimfiles/compiler/orvane.vim share/vim/vimfiles/ftdetect/orvane.vim
     share/vim/vimfiles/syntax/orvane.vim share/vim/vimfiles/ftplugin/orvane.vim
     share/vim/vimfiles/ale_linters/orvane/orvane.vim share/emacs/site-lisp/orvane.el
     share/emacs/site-lisp/flycheck-orvane.el share/orvane/github/orvane-matcher.json share/orvane/vscode/tasks.json)

@@ -9,14 +9,24 @@
 #include "image/layout.h"
 
 namespace orvane::api {
+namespace {
+
+std::vector<Entry> entry_list(Records entries) {
+    std::vector<Entry> list(entries.size());
+    for (std::size_t k = 0; k < entries.size(); ++k) list[k] = entry_at(entries, k);
+    return list;
+}
+
+}  // namespace
 
 orvane_status text_entries(const CallSettings& s, std::span<const std::uint8_t> text, const Reporter& reporter,
                            std::vector<Entry>& entries, std::vector<EntryPlace>& places) {
     TextEntries read = read_text_entries({s.header_id, s.shift_count, s.fill}, text, reporter.on());
     report(read.messages, text.size(), reporter);
     if (read.verdict != Verdict::accepted) return ORVANE_REFUSED;
-    entries = std::move(read.entries);
-    places = std::move(read.places);
+    entries = entry_list(read.entries);
+    places = places_of(text, read.starts);
+    places.pop_back();  // the text's end
     if (s.strict() && !strict_text_entries(entries, places, reporter)) return ORVANE_REFUSED;
     return ORVANE_OK;
 }
@@ -140,7 +150,8 @@ orvane_status orvane_read_image(const orvane_settings* s, const void* image, siz
         if (status != ORVANE_OK) return status;
         const std::size_t first = static_cast<std::size_t>(settings.shift_count) + orvane::kHeaderSize;
         return give_entries(read.entries.size(), entries, [&](std::size_t k) {
-            return orvane_entry{read.entries[k].field0, read.entries[k].field1, 0, 0, first + orvane::kEntrySize * k};
+            const orvane::Entry entry = orvane::entry_at(read.entries, k);
+            return orvane_entry{entry.field0, entry.field1, 0, 0, first + orvane::kEntrySize * k};
         });
     } catch (...) {
         return ORVANE_NO_MEMORY;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "api/arguments.h"
-#include "config/compile.h"
+#include "config/entries.h"
 #include "image/entries.h"
 
 namespace orvane::api {

@@ -40,7 +40,8 @@ bool pointers_taken(const void* input, std::size_t size, const orvane_bytes* out
         return false;
     }
     if (input == nullptr && size != 0) {
-        tell_argument(reporter, "%s is NULL with size %zu: only an empty one (size 0) may be NULL", input_name, size);
+        tell_argument(reporter, "%s is NULL with size %llu: only an empty one (size 0) may be NULL", input_name,
+                      static_cast<unsigned long long>(size));
         return false;
     }
     return true;
@@ -73,8 +74,8 @@ orvane_status to_records(orvane::RecordFormat format, const void* image, std::si
                           static_cast<unsigned>(record_length), static_cast<unsigned>(encoded.most_record_length));
             break;
         case orvane::EncodeFault::past_top:
-            tell_argument(reporter, "base is 0x%08X: an image of %zu bytes ends past 0xFFFFFFFF from there",
-                          static_cast<unsigned>(base), size);
+            tell_argument(reporter, "base is 0x%08X: an image of %llu bytes ends past 0xFFFFFFFF from there",
+                          static_cast<unsigned>(base), static_cast<unsigned long long>(size));
             break;
     }
     return ORVANE_BAD_ARGUMENT;
@@ -83,8 +84,8 @@ orvane_status to_records(orvane::RecordFormat format, const void* image, std::si
 orvane_status from_records(orvane::RecordFormat format, const void* file, std::size_t size, const uint32_t* base,
                            orvane_bytes* image, uint32_t* first_address, const Reporter& reporter) {
     if (size > orvane::kRecordFileLimit) {
-        tell_argument(reporter, "size is %zu bytes, over ORVANE_MAX_RECORDS_SIZE (%u bytes)", size,
-                      static_cast<unsigned>(orvane::kRecordFileLimit));
+        tell_argument(reporter, "size is %llu bytes, over ORVANE_MAX_RECORDS_SIZE (%u bytes)",
+                      static_cast<unsigned long long>(size), static_cast<unsigned>(orvane::kRecordFileLimit));
         return ORVANE_TOO_LARGE;
     }
     const orvane::RecordRead read{base != nullptr, base != nullptr ? *base : 0, orvane::kLoadLimit};

@@ -50,7 +50,8 @@ bool strict_image_end(const ImageEntries& read, ImageView image, const Reporter&
     const bool marker = left >= kWordSize && read_le32(image.bytes + end) == kEndMarker;
     if (marker && left == kWordSize) return true;
     const bool stopped =
-        !read.entries.empty() && holds_end_word(read.entries.back().field0, read.entries.back().field1);
+        !read.entries.empty() && holds_end_word(entry_at(read.entries, read.entries.size() - 1).field0,
+                                                entry_at(read.entries, read.entries.size() - 1).field1);
     if (marker) {
         tell_error(reporter, at_byte(end + kWordSize),
                    "%" PRIu64 " byte%s follow the end marker at offset %" PRIu64
@@ -76,7 +77,7 @@ bool strict_image_end(const ImageEntries& read, ImageView image, const Reporter&
 }
 
 bool strict_text_entries(std::vector<Entry>& entries, std::vector<EntryPlace>& places, const Reporter& reporter) {
-    if (ends_with_terminator(entries)) {
+    if (!entries.empty() && entries.back() == Entry{kEndMarker, kEndMarker}) {
         entries.pop_back();
         places.pop_back();
     }
@@ -85,8 +86,8 @@ bool strict_text_entries(std::vector<Entry>& entries, std::vector<EntryPlace>& p
         const EntryPlace& place = places[k];
         tell_error(reporter, {place.place.line, place.place.column, static_cast<std::size_t>(place.offset)},
                    "this entry holds 0xFFFFFFFF, the end marker's word, but is not the last: the dump of the image "
-                   "stops after it, so the %zu entr%s after it would not come back (ORVANE_STRICT)",
-                   entries.size() - k - 1, entries.size() - k - 1 == 1 ? "y" : "ies");
+                   "stops after it, so the %" PRIu64 " entr%s after it would not come back (ORVANE_STRICT)",
+                   static_cast<std::uint64_t>(entries.size() - k - 1), entries.size() - k - 1 == 1 ? "y" : "ies");
         return false;
     }
     return true;
@@ -96,9 +97,11 @@ bool strict_built_entries(std::span<const orvane_entry> entries, std::uint32_t s
     for (std::size_t k = 0; k + 1 < entries.size(); ++k) {
         if (!holds_end_word(entries[k].field0, entries[k].field1)) continue;
         tell_error(reporter, at_byte(static_cast<std::uint64_t>(shift_count) + kHeaderSize + kEntrySize * k),
-                   "entries[%zu] holds 0xFFFFFFFF, the end marker's word, but is not the last: the image would read "
-                   "back without the %zu entr%s after it (ORVANE_STRICT)",
-                   k, entries.size() - k - 1, entries.size() - k - 1 == 1 ? "y" : "ies");
+                   "entries[%" PRIu64
+                   "] holds 0xFFFFFFFF, the end marker's word, but is not the last: the image would read "
+                   "back without the %" PRIu64 " entr%s after it (ORVANE_STRICT)",
+                   static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(entries.size() - k - 1),
+                   entries.size() - k - 1 == 1 ? "y" : "ies");
         return false;
     }
     return true;

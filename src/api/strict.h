@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "api/arguments.h"
-#include "config/compile.h"
+#include "config/entries.h"
 #include "image/dump.h"
 #include "image/entries.h"
 

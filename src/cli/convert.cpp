@@ -6,6 +6,7 @@
 #include <span>
 
 #include "cli/option_values.h"
+#include "cli/refusals.h"
 #include "image/records.h"
 #include "io/publish.h"
 
@@ -63,7 +64,8 @@ std::span<const std::uint8_t> base_name(const char* name) {
 }
 
 // The image as the programmer file the output asks for, or the refusal's line.
-Encoded encode_output(const CompileRequest& request, std::span<const std::uint8_t> image, std::FILE* console) {
+Encoded encode_output(const CompileRequest& request, std::span<const std::uint8_t> image, std::FILE* console,
+                      Printer& printer) {
     const OutputFile& output = request.output;
     const RecordFormat format = output.file == ImageFile::intel_hex ? RecordFormat::intel_hex : RecordFormat::srecord;
     Encoded encoded =
@@ -72,10 +74,12 @@ Encoded encode_output(const CompileRequest& request, std::span<const std::uint8_
         case EncodeFault::none: break;
         case EncodeFault::record_length:
             std::fprintf(console, kRecordLengthRange, static_cast<int>(encoded.most_record_length));
+            explain_record_length(printer, output.record_length, encoded.most_record_length);
             break;
         case EncodeFault::past_top:
             std::fprintf(console, "The base address must be 0 ~ 0x%08" PRIX64 ".\n",
                          (std::uint64_t{1} << 32) - image.size());
+            explain_base_past_top(printer, output.base, image.size());
             break;
     }
     return encoded;
@@ -111,7 +115,7 @@ int run_compile(const CompileRequest& request, std::FILE* console, Printer& prin
     std::span<const std::uint8_t> output = image;
     Encoded records;
     if (request.output.file != ImageFile::binary) {
-        records = encode_output(request, image, console);
+        records = encode_output(request, image, console, printer);
         if (records.fault != EncodeFault::none) return kFailed;
         output = records.text;
     }

@@ -6,6 +6,7 @@
 #include "base/diagnostics.h"
 #include "cli/argument_warnings.h"
 #include "cli/convert.h"
+#include "cli/diff.h"
 #include "cli/option_values.h"
 #include "cli/option_words.h"
 #include "cli/refusals.h"
@@ -107,9 +108,10 @@ bool take_record_length(Arguments args, const OptionPositions& options, RunSetti
         return false;
     }
     const std::uint32_t most =
-        settings.image_file == ImageFile::intel_hex ? kMaxIntelHexRecordLength : most_srecord_length(0, 1);
+        settings.image_file == ImageFile::intel_hex ? kMaxIntelHexRecordLength : kMaxSrecordLength;
     if (settings.record_length < 1 || settings.record_length > most) {
         std::fprintf(console, kRecordLengthRange, static_cast<int>(most));
+        explain_record_length(printer, settings.record_length, most);
         return false;
     }
     return true;
@@ -173,8 +175,8 @@ bool choose_direction(Arguments args, const OptionPositions& options, RunSetting
                                                         take_record_length(args, options, settings, console, printer));
 }
 
-// A file that loading could not take: its line, and the host's reason. The
-// size line comes before the lines of a file that was opened.
+}  // namespace
+
 void report_load_failure(const Loaded& loaded, const char* tag, const char* name, std::uint32_t limit,
                          std::FILE* console, Printer& printer) {
     if (loaded.failure == LoadFailure::cannot_open) {
@@ -191,6 +193,8 @@ void report_load_failure(const Loaded& loaded, const char* tag, const char* name
     std::fprintf(console, "%s:The %s file can't read.\n", tag, name);
     explain_file_failure(printer, name, FileStep::read, loaded.reason);
 }
+
+namespace {
 
 // A programmer file: read whole, then decoded into the image that the dump
 // reads; the size line gives the image's size. Gives false when the run must end.
@@ -298,6 +302,16 @@ int run_stages(Arguments args, bool check_only, RunState& state, std::FILE* cons
         return kFailed;
     }
     if (!choose_direction(args, options, settings, console, printer)) return kFailed;
+    if (const int diff_at = options[Option::diff]; diff_at != 0) {
+        const char* before = nullptr;
+        if (value_after(args, diff_at, "-diff", before, console) != Taken::taken) {
+            explain_option_refused(printer, args, diff_at, "-diff");
+            return kFailed;
+        }
+        const char* offset_text = options[Option::off] != 0 ? args.argv[options[Option::off] + 1] : "0";
+        return run_diff({before, args.argv[settings.input_index + 1], offset_text}, state, console, printer,
+                        [&] { return load_input(args, state, console, printer); });
+    }
     if (!load_input(args, state, console, printer)) return kFailed;
     if (!choose_output(args, options, settings, console, printer)) return kFailed;
     explain_words(printer, [&](Diagnostics& log) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "cli/printer.h"
 #include "cli/settings.h"
 #include "io/load.h"
 
@@ -21,10 +22,15 @@ struct RunState {
     std::vector<std::uint8_t> records_source;  // a refused one's characters, which its places count in
 };
 
+// A file that loading could not take, named by the option word `tag`: its
+// line (after the size line for a file that was opened), and the host's reason.
+void report_load_failure(const Loaded& loaded, const char* tag, const char* name, std::uint32_t limit,
+                         std::FILE* console, Printer& printer);
+
 // Runs the command line `argv` (argv[argc] is null) with `state` freshly made,
 // printing every message to `console`. `errors` is standard error, where the
 // explanations go when they are wanted; null: never. Gives the exit status, 0
-// or -1.
+// or -1 (and 1 for a comparison whose sides differ).
 int run_command(int argc, const char* const* argv, RunState& state, std::FILE* console, std::FILE* errors = nullptr);
 
 }  // namespace orvane

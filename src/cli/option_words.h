@@ -10,10 +10,10 @@
 
 namespace orvane {
 
-enum class Option : std::uint8_t { ib, if_, ob, of, chd, off, fdb, ih, is, oh, os, base, rlen };
+enum class Option : std::uint8_t { ib, if_, ob, of, chd, off, fdb, ih, is, oh, os, base, rlen, diff };
 
-inline constexpr std::array<const char*, 13> kOptionWords = {"-ib", "-if", "-ob", "-of", "-chd",  "-off", "-fdb",
-                                                             "-ih", "-is", "-oh", "-os", "-base", "-rlen"};
+inline constexpr std::array<const char*, 14> kOptionWords = {"-ib", "-if", "-ob", "-of", "-chd",  "-off",  "-fdb",
+                                                             "-ih", "-is", "-oh", "-os", "-base", "-rlen", "-diff"};
 
 inline constexpr const char* word_of(Option option) { return kOptionWords[static_cast<std::size_t>(option)]; }
 

@@ -7,6 +7,7 @@
 #include "base/numbers.h"
 #include "cli/option_words.h"
 #include "image/layout.h"
+#include "image/records.h"
 
 namespace orvane {
 namespace {
@@ -84,6 +85,23 @@ void explain_too_large(Printer& printer, const char* name, std::uint64_t size, s
         log.about(Severity::error, name,
                   "the file is %" PRIu64 " bytes, over the limit of %" PRIu32 " bytes that an input may hold", size,
                   limit);
+    });
+}
+
+void explain_record_length(Printer& printer, std::uint32_t length, std::uint32_t most) {
+    explain(printer, {"record-length-out-of-range", "a record length the records cannot take"}, [&](Diagnostics& log) {
+        log.general(Severity::error,
+                    "write -rlen as 1 to %" PRIu32 ", the data bytes of a record: %" PRIu32 " is not%s", most, length,
+                    most < kMaxSrecordLength ? " (S2 and S3 records have longer addresses)" : "");
+    });
+}
+
+void explain_base_past_top(Printer& printer, std::uint32_t base, std::uint64_t size) {
+    explain(printer, {"base-past-top", "an image that would pass address 0xFFFFFFFF"}, [&](Diagnostics& log) {
+        log.general(Severity::error,
+                    "write -base as at most 0x%08" PRIX64 ": from 0x%08" PRIX32 " the %" PRIu64
+                    " bytes of the image pass address 0xFFFFFFFF",
+                    (std::uint64_t{1} << 32) - size, base, size);
     });
 }
 

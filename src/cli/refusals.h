@@ -28,6 +28,10 @@ void explain_no_input(Printer& printer);
 
 // An input larger than the load buffer (or than `limit`, for a programmer file).
 void explain_too_large(Printer& printer, const char* name, std::uint64_t size, std::uint32_t limit = kLoadLimit);
+// A record length that the programmer file's records cannot take (`most` the
+// largest they do), and an image that would pass 0xFFFFFFFF from its base.
+void explain_record_length(Printer& printer, std::uint32_t length, std::uint32_t most);
+void explain_base_past_top(Printer& printer, std::uint32_t base, std::uint64_t size);
 // A programmer file whose image is larger than the load buffer.
 void explain_image_too_large(Printer& printer, const char* name, std::uint64_t size);
 

@@ -22,7 +22,8 @@ class Compiler final : public ScanEvents {
 public:
     // `words` has room for a word per character of `text`: every value ends at a
     // "," or "]" of its own, so no text holds more values than characters.
-    Compiler(std::uint8_t* words, Diagnostics& log, TextView text) : words_(words), log_(log), text_(text) {}
+    Compiler(std::uint8_t* words, Diagnostics& log, TextView text, std::vector<std::uint32_t>* entry_starts)
+        : words_(words), log_(log), text_(text), entry_starts_(entry_starts) {}
 
     bool refused() const { return refused_; }
 
@@ -45,6 +46,7 @@ public:
         field_index_ = 0;
         entry_position_ = position;
         in_brackets_ = false;
+        if (entry_starts_ != nullptr) entry_starts_->push_back(static_cast<std::uint32_t>(position));
     }
 
     void bracket_open() override {
@@ -92,6 +94,7 @@ public:
     // token left, and entry_end passes with both fields there.
     bool whole_entry(std::int32_t position, const Number& field0, const Number& field1) override {
         entry_position_ = position;
+        if (entry_starts_ != nullptr) entry_starts_->push_back(static_cast<std::uint32_t>(position));
         token_len_ = 0;
         field_index_ = 2;
         write_le32(field0.value, words_ + words_used_);
@@ -103,6 +106,12 @@ public:
     bool dump_lines(std::int32_t position, const std::uint8_t* /*line*/, const std::uint32_t* values,
                     std::size_t count) override {
         entry_position_ = position + static_cast<std::int32_t>((count - 1) * kDumpLineChars);
+        if (entry_starts_ != nullptr) {
+            for (std::size_t k = 0; k < count; ++k) {
+                entry_starts_->push_back(static_cast<std::uint32_t>(position) +
+                                         static_cast<std::uint32_t>(k * kDumpLineChars));
+            }
+        }
         token_len_ = 0;
         field_index_ = 2;
         write_le32_words(values, 2 * count, words_ + words_used_);
@@ -175,30 +184,13 @@ private:
     int field_index_ = 0;
     bool in_brackets_ = false;  // a '[' began the value being collected
     std::int32_t entry_position_ = 0;
+    std::vector<std::uint32_t>* entry_starts_;  // where each entry's "{" stands, when asked
     bool refused_ = false;
     std::size_t words_used_ = 0;
     std::int64_t end_word_entry_ = -1;
     std::int32_t end_word_at_ = 0;
     std::vector<std::int32_t> field0_at_;
 };
-
-// In an accepted text every "{" before the first NUL (where the scan stops)
-// begins one entry of two values, so the entries' places are those of the
-// braces, found after the scan without slowing it down.
-void find_entry_places(std::span<const std::uint8_t> text, const std::uint8_t* chars, std::size_t count,
-                       std::vector<EntryPlace>& places) {
-    const OffsetMap offsets(collapsed_line_ends(text.data(), text.size()));
-    Place place{1, 1};
-    for (std::size_t k = 0; k < count && chars[k] != '\0'; ++k) {
-        if (chars[k] == '{') places.push_back({place, offsets.file_offset(static_cast<std::int64_t>(k))});
-        if (chars[k] == '\n') {
-            ++place.line;
-            place.column = 1;
-        } else {
-            ++place.column;
-        }
-    }
-}
 
 // The most bytes the image of a text of `text_size` bytes can take: the shift
 // bytes, the header ID, a word per byte of text (every value ends at a "," or
@@ -210,7 +202,7 @@ std::size_t image_capacity(const ImageSettings& settings, std::size_t text_size)
 }  // namespace
 
 Translation compile(const ImageSettings& settings, std::span<const std::uint8_t> text, bool explain,
-                    std::vector<EntryPlace>* entry_places, ScanPaths paths) {
+                    std::vector<std::uint32_t>* entry_starts, ScanPaths paths) {
     Translation result;
     // The characters as text mode delivers them, then zeros up to and
     // including the position of the file's size, as the scan reads them.
@@ -232,7 +224,7 @@ Translation compile(const ImageSettings& settings, std::span<const std::uint8_t>
     out += settings.offset_u32;
     write_le32(settings.header_ID, out);
     out += kWordSize;
-    Compiler compiler(out, log, {chars.get(), size});
+    Compiler compiler(out, log, {chars.get(), size}, entry_starts);
     if (log.on()) warn_if_nul_start(log, {chars.get(), size});
     const ScanResult scan = scan_config({chars.get(), size}, compiler, log, paths);
     out += compiler.words_used();
@@ -252,9 +244,6 @@ Translation compile(const ImageSettings& settings, std::span<const std::uint8_t>
             read_le32(out - kWordSize - kWordSize) == kEndMarker) {
             note_final_terminator(log, compiler.last_entry_at(), compiler.words_used() == kEntrySize);
         }
-    }
-    if (result.verdict == Verdict::accepted && entry_places != nullptr) {
-        find_entry_places(text, chars.get(), count, *entry_places);
     }
     return result;
 }

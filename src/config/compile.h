@@ -21,21 +21,15 @@ struct ImageSettings {
     std::uint8_t fill_byte;
 };
 
-// Where an entry of a text begins: the place of its "{" as explanations count
-// it, and that byte in the file as given.
-struct EntryPlace {
-    Place place;
-    std::uint64_t offset;
-};
-
 // Compiles `text`, the bytes of a config text file as stored: at most
 // kLoadLimit of them (loading and the library refuse a larger input before
 // this; a larger one is scanned up to the limit). `explain` adds the
-// explanations (and the source their places count in). With `entry_places`, an
-// accepted text also gives there where each of its entries begins, one for
-// each entry of the image. `paths` chooses the scan's ways through the text,
-// and the result is the same on every one.
+// explanations (and the source their places count in). With `entry_starts`,
+// the position of each entry's "{" among the characters text mode delivers is
+// added there; for an accepted text, one for each entry of the image. `paths`
+// chooses the scan's ways through the text, and the result is the same on
+// every one.
 Translation compile(const ImageSettings& settings, std::span<const std::uint8_t> text, bool explain,
-                    std::vector<EntryPlace>* entry_places = nullptr, ScanPaths paths = ScanPaths::fast);
+                    std::vector<std::uint32_t>* entry_starts = nullptr, ScanPaths paths = ScanPaths::fast);
 
 }  // namespace orvane

@@ -123,7 +123,7 @@ constexpr CauseWords kCauseWords[] = {
     {8, Found::comma, Aim::after_previous, kCloseBeforeSeparator},
     {8, Found::semicolon, Aim::after_previous, kCloseBeforeSeparator},
     {8, Found::end_of_text, Aim::usual, "add '}' and ';' after the ']'"},
-    {9, Found::comma, Aim::after_found, "add the missing '[' before field 1"},
+    {9, Found::comma, Aim::value_after, "add the missing '[' before field 1"},
     {9, Found::non_ascii, Aim::found, "write '[' in place of this character"},
     {11, Found::line_break_before_entry, Aim::usual, "more entries follow: add ',' right after the '}', on its line"},
     {11, Found::line_break_at_end, Aim::usual,
@@ -304,6 +304,11 @@ std::int64_t aimed(Aim aim, const Finding& finding, TextView text, std::uint32_t
             return p;
         }
         case Aim::shape_start: return finding.start;
+        case Aim::value_after: {
+            std::int64_t p = at < loaded ? at + 1 : at;
+            while (p < loaded && text.bytes[p] == ' ') ++p;
+            return p;
+        }
     }
     return at;
 }
@@ -407,14 +412,26 @@ Shown shown_piece(TextView text, const Piece& piece) {
 
 constexpr const char* kHidingComment = "remove the '#': the comment it starts hides the rest of the line";
 
-// Whether the comment that the '#' at `hash` starts holds what the syntax is
-// made of, which a '#' put in the wrong place hides.
-bool hides_syntax(const Diagnostics& explain, std::int64_t hash) {
+// What each check looks for where it stopped.
+constexpr const char* kExpected[] = {
+    /* 0 */ "{",  /* 1 */ "{",  /* 2 */ "",
+    /* 3 */ ",",  /* 4 */ "]",  /* 5 */ "0123456789",
+    /* 6 */ "]",  /* 7 */ "]",  /* 8 */ "}",
+    /* 9 */ "[",  /* 10 */ "",  /* 11 */ ",;",
+    /* 12 */ ",", /* 13 */ ",", /* 14 */ "0123456789",
+    /* 15 */ ",", /* 16 */ ",",
+};
+static_assert(std::size(kExpected) == std::size(kCheckWords));
+
+// Whether the comment that the '#' at `hash` starts begins with what check
+// `check` looks for: then the '#' stands where it hides the rest of the line.
+bool hides_syntax(const Diagnostics& explain, std::int64_t hash, int check) {
     const std::uint8_t* source = explain.source();
-    for (std::int64_t p = hash + 1; p < explain.source_length() && source[p] != '\n'; ++p) {
-        if (std::strchr("{}[],;", source[p]) != nullptr && source[p] != 0) return true;
-    }
-    return false;
+    std::int64_t p = hash + 1;
+    while (p < explain.source_length() && source[p] == ' ') ++p;
+    const char* expected = kExpected[check];
+    return p < explain.source_length() && source[p] != 0 && expected[0] != '\0' &&
+           std::strchr(expected, source[p]) != nullptr;
 }
 
 constexpr const char* kTwoValues = "an entry holds two values, field 0 before the ',' and field 1 between '[' and ']'";
@@ -471,7 +488,7 @@ void explain_check(Diagnostics& explain, TextView text, int check, std::int32_t 
         std::snprintf(comment, sizeof comment,
                       "; the '#' at column %u starts a comment that runs to the end of the line, and hides the rest",
                       static_cast<unsigned>(explain.place(hash).column));
-        if (hides_syntax(explain, hash)) {
+        if (hides_syntax(explain, hash, check)) {
             edit = hash;
             std::snprintf(fix.text, sizeof fix.text, "%s", kHidingComment);
         }
@@ -651,13 +668,10 @@ void warn_if_nul_start(Diagnostics& explain, TextView text) {
     const std::uint32_t loaded = loaded_length(explain, text);
     if (!explain.on() || loaded < 2 || text.bytes[0] != 0) return;
     const Diagnostics::CauseScope scope(explain, {"nul-start", "a text that begins with a NUL byte"});
-    const char* form = utf16_form(text, loaded) == Utf16::big_endian
-                           ? "; the text looks like UTF-16 (big-endian): save it as UTF-8 or ASCII"
-                           : "; remove the NUL byte: config text is plain text";
-    explain.at(Severity::warning, 0,
-               "the text begins with a NUL byte: nothing after it is read, so the image has no "
-               "entries%s",
-               form);
+    explain.at(Severity::warning, 0, "%s: nothing after it is read, so the image has no entries",
+               utf16_form(text, loaded) == Utf16::big_endian
+                   ? "save the text as UTF-8: as UTF-16 it begins with a NUL byte"
+                   : "remove the NUL byte at the start");
 }
 
 void note_final_terminator(Diagnostics& explain, std::int32_t position, bool alone) {
@@ -681,9 +695,8 @@ void warn_end_word_inside(Diagnostics& explain, std::int32_t position, std::size
     if (std::all_of(words + after, words + length, [](std::uint8_t b) { return b == 0xFF; })) return;
     const std::size_t lost = entries - entry - 1;
     explain.at(Severity::warning, position,
-               "0xFFFFFFFF is the end marker's word: the dump of this image stops after this entry, so %" PRIu64
-               " entr%s "
-               "after it would be lost on the way back to text",
+               "0xFFFFFFFF ends the dump of this image here: %" PRIu64
+               " entr%s after it would be lost on the way back to text",
                static_cast<std::uint64_t>(lost), lost == 1 ? "y" : "ies");
 }
 

@@ -25,6 +25,7 @@ enum class Aim : std::uint8_t {
     run_start,       // the first character of the value that the one found ends
     space_before,    // the first of the spaces right before the one found
     shape_start,     // where the shape that the finding tells begins (a comment's '/')
+    value_after,     // the first character after the one found and the spaces after it: before a value
 };
 
 struct CheckWords {

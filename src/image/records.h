@@ -66,6 +66,7 @@ DecodedImage decode_records(RecordFormat format, std::span<const std::uint8_t> f
 // The largest record length each writer takes: Intel HEX 255, S-record 252,
 // 251 or 250 with 2-, 3- or 4-byte addresses.
 inline constexpr std::uint32_t kMaxIntelHexRecordLength = 255;
+inline constexpr std::uint32_t kMaxSrecordLength = 252;  // with S1 records
 inline constexpr std::uint32_t kDefaultRecordLength = 16;
 // The S0 header holds at most this many bytes of the output's name.
 inline constexpr std::size_t kMaxSrecordHeader = 64;

@@ -45,12 +45,14 @@ check() {
     fi
 }
 
-options=(-if -ib -ob -of -chd -off -fdb -ih -is -oh -os -base -rlen -explain -explain=sarif -check)
+options=(-if -ib -ob -of -chd -off -fdb -ih -is -oh -os -base -rlen -diff -explain -explain=sarif -check)
 check "orvane " "${options[@]}"
 check "orvane -" "${options[@]}"
 check "orvane -o" -ob -of -off -oh -os
 check "orvane -c" -chd -check
 check "orvane -if cfg.txt -e" -explain -explain=sarif
+check "orvane -if cfg.txt -d" -diff
+check "orvane -if cfg.txt -diff a" autoload.bin
 check "orvane -if cfg.txt -of" -of -off
 check "orvane -ib autoload.bin -" "${options[@]}"
 # File names after each option that takes one, directories too.

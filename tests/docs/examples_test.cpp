@@ -133,6 +133,12 @@ TEST(DocsExamples, Guide) {
     run_examples("docs/config-text.md", examples);
 }
 
+TEST(DocsExamples, ReviewingChanges) {
+    const Examples examples = examples_of("docs/reviewing-changes.md");
+    EXPECT_FALSE(examples.transcripts.empty()) << "docs/reviewing-changes.md shows no transcript";
+    run_examples("docs/reviewing-changes.md", examples);
+}
+
 TEST(DocsExamples, ProgrammerFilesGuide) {
     const Examples examples = examples_of("docs/programmer-files.md");
     EXPECT_FALSE(examples.transcripts.empty()) << "docs/programmer-files.md shows no transcript";
@@ -143,7 +149,8 @@ TEST(DocsExamples, ProgrammerFilesGuide) {
 // installed tree in DocsExamples.LibraryExamplesRun (tests/docs/library_examples.sh).
 TEST(DocsExamples, Library) {
     const Examples examples = examples_of("docs/library.md");
-    EXPECT_EQ(examples.shown_files.size(), 4u) << "docs/library.md shows the C, CMake and Python examples and their text";
+    EXPECT_EQ(examples.shown_files.size(), 4u)
+        << "docs/library.md shows the C, CMake and Python examples and their text";
     run_examples("docs/library.md", examples);
 }
 

@@ -52,8 +52,8 @@ std::optional<Conversion> conversion_of(const Case& c) {
         if (arg != "-explain" && arg != "-check") args.push_back(arg);
     }
     if (args.size() < 3) return std::nullopt;
-    // Programmer files are the command's own.
-    for (const char* word : {"-ih", "-is", "-oh", "-os"}) {
+    // Programmer files and comparisons are the command's own.
+    for (const char* word : {"-ih", "-is", "-oh", "-os", "-diff"}) {
         if (has(args, word)) return std::nullopt;
     }
     Conversion run;

@@ -265,5 +265,38 @@ TEST(Records, Explanations) {
     }
 }
 
+// The refusals of the options and of the sizes are explained on standard error too.
+TEST(Records, RefusalsAreExplained) {
+    struct Row {
+        std::vector<std::string> args;
+        std::vector<Entry> before;
+        std::string error;
+    };
+    const std::vector<Entry> text = {file("cfg.txt", kText)};
+    const Row rows[] = {
+        {{"-if", "cfg.txt", "-oh", "x.hex", "-rlen", "0"},
+         text,
+         "error: write -rlen as 1 to 255, the data bytes of a record: 0 is not\n"},
+        {{"-if", "cfg.txt", "-os", "x.s19", "-base", "0xFFFF", "-rlen", "252"},
+         text,
+         "error: write -rlen as 1 to 251, the data bytes of a record: 252 is not (S2 and S3 records have longer "
+         "addresses)\n"},
+        {{"-if", "cfg.txt", "-os", "x.s19", "-base", "0xFFFFFFF1"},
+         text,
+         "error: write -base as at most 0xFFFFFFF0: from 0xFFFFFFF1 the 16 bytes of the image pass address "
+         "0xFFFFFFFF\n"},
+        {{"-is", "x.s19"},
+         {file("x.s19", std::string(1048577, '\n'))},
+         "x.s19: error: the file is 1048577 bytes, over the limit of 1048576 bytes that an input may hold\n"},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> args = row.args;
+        args.push_back("-explain");
+        const Output output = run_once("refusal", args, row.before);
+        EXPECT_EQ(output.status, 255);
+        EXPECT_EQ(output.err, host_lines(row.error));
+    }
+}
+
 }  // namespace
 }  // namespace orvane::e2e

@@ -20,6 +20,12 @@ using test::word;
 
 ImageView view(const std::string& bytes) { return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}; }
 
+std::vector<Entry> listed(Records entries) {
+    std::vector<Entry> out;
+    for (std::size_t k = 0; k < entries.size(); ++k) out.push_back(entry_at(entries, k));
+    return out;
+}
+
 std::string tail_of(const ImageEntries& read) {
     return {reinterpret_cast<const char*>(read.after_end.bytes), static_cast<std::size_t>(read.after_end.size)};
 }
@@ -62,7 +68,7 @@ TEST(ImageEntries, TheEntriesTheDumpWritesAndWhatItLeavesOut) {
         SCOPED_TRACE(c.name);
         const ImageEntries read = read_image_entries({0xA5A5A5A5, c.offset_u32}, view(c.image), false);
         EXPECT_EQ(read.verdict, Verdict::accepted);
-        EXPECT_EQ(read.entries, c.entries);
+        EXPECT_EQ(listed(read.entries), c.entries);
         EXPECT_EQ(read.end_at, c.end_at);
         EXPECT_EQ(tail_of(read), c.after_end);
         EXPECT_TRUE(read.messages.empty());
@@ -77,7 +83,7 @@ TEST(ImageEntries, RefusedAsTheDumpRefuses) {
     ASSERT_GE(read.messages.size(), 2u);
     EXPECT_EQ(read.messages[0].text, "It isn't an binary autoload file.\n");
     EXPECT_EQ(read.messages[1].subject, Subject::input);
-    EXPECT_EQ(read_image_entries({0x0000AA55, 0}, view(image), false).entries, (std::vector<Entry>{{1, 2}}));
+    EXPECT_EQ(listed(read_image_entries({0x0000AA55, 0}, view(image), false).entries), (std::vector<Entry>{{1, 2}}));
 }
 
 TEST(ImageEntries, TheWordAfterTheShiftBytes) {
@@ -96,22 +102,23 @@ std::span<const std::uint8_t> bytes_of(const std::string& text) {
 constexpr ImageSettings kDefaults{0xA5A5A5A5, 0, 0xFF};
 
 TEST(TextEntries, EachEntryWithThePlaceOfItsBrace) {
-    // CR LF counts as one line end for the place, as two bytes for the offset;
-    // a brace in a comment is none.
+    // CR LF is one line end, and one character; a brace in a comment is none.
     const std::string text = "# {0x1,[0x2]},\r\n  {0x10,[0x12345678]},\r\n{ 31 , [ 5 ] },{0x20,\n[0x9]};\r\n";
     const TextEntries read = read_text_entries(kDefaults, bytes_of(text), false);
     ASSERT_EQ(read.verdict, Verdict::accepted);
-    EXPECT_EQ(read.entries, (std::vector<Entry>{{0x10, 0x12345678}, {31, 5}, {0x20, 9}}));
-    ASSERT_EQ(read.places.size(), 3u);
-    EXPECT_EQ(read.places[0].place.line, 2u);
-    EXPECT_EQ(read.places[0].place.column, 3u);
-    EXPECT_EQ(read.places[0].offset, 18u);
-    EXPECT_EQ(read.places[1].place.line, 3u);
-    EXPECT_EQ(read.places[1].place.column, 1u);
-    EXPECT_EQ(read.places[1].offset, 40u);
-    EXPECT_EQ(read.places[2].place.line, 3u);
-    EXPECT_EQ(read.places[2].place.column, 16u);
-    EXPECT_EQ(read.places[2].offset, 55u);
+    EXPECT_EQ(listed(read.entries), (std::vector<Entry>{{0x10, 0x12345678}, {31, 5}, {0x20, 9}}));
+    EXPECT_EQ(read.starts, (std::vector<std::uint32_t>{17, 38, 53}));
+    // Each place counts CR LF as one line end; its offset is the byte of the
+    // file. Last comes the end of the text, on its last line break.
+    const std::vector<EntryPlace> places = places_of(bytes_of(text), read.starts);
+    const std::uint32_t expected[][3] = {{2, 3, 18}, {3, 1, 40}, {3, 16, 55}, {4, 8, 69}};
+    ASSERT_EQ(places.size(), 4u);
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(places[k].place.line, expected[k][0]);
+        EXPECT_EQ(places[k].place.column, expected[k][1]);
+        EXPECT_EQ(places[k].offset, expected[k][2]);
+    }
     EXPECT_FALSE(ends_with_terminator(read.entries));
 }
 
@@ -119,9 +126,9 @@ TEST(TextEntries, TheTerminatorLineIsAnEntryThatEndsTheText) {
     const std::string image = kHeader + word(1) + word(2) + kEnd;
     const TextEntries read = read_text_entries(kDefaults, bytes_of(test::dump_to_text(image)), false);
     ASSERT_EQ(read.verdict, Verdict::accepted);
-    EXPECT_EQ(read.entries, (std::vector<Entry>{{1, 2}, {0xFFFFFFFF, 0xFFFFFFFF}}));
+    EXPECT_EQ(listed(read.entries), (std::vector<Entry>{{1, 2}, {0xFFFFFFFF, 0xFFFFFFFF}}));
     EXPECT_TRUE(ends_with_terminator(read.entries));
-    EXPECT_FALSE(ends_with_terminator({}));
+    EXPECT_FALSE(ends_with_terminator(Records{}));
 }
 
 TEST(TextEntries, RefusedAsTheCompilationRefuses) {
@@ -143,7 +150,7 @@ TEST(TextEntries, RefusedAsTheCompilationRefuses) {
         if (c.first_line == nullptr) {
             EXPECT_EQ(read.verdict, Verdict::accepted);
             EXPECT_TRUE(read.entries.empty());
-            EXPECT_TRUE(read.places.empty());
+            EXPECT_TRUE(read.starts.empty());
             continue;
         }
         EXPECT_EQ(read.verdict, Verdict::refused);

@@ -1,0 +1,294 @@
+#include "cli/diff.h"
+
+#include <cinttypes>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/refusals.h"
+#include "config/compare.h"
+#include "config/entries.h"
+#include "config/input_kind.h"
+#include "image/layout.h"
+
+namespace orvane {
+namespace {
+
+constexpr int kFailed = -1;
+
+// One side as loaded and read.
+struct Side {
+    const char* name;
+    InputKind kind;
+    Loaded loaded;
+    TextEntries text;
+    ImageEntries image;
+    ComparedSide compared;
+    // A text with changes to show: where each entry begins, then its end.
+    std::vector<EntryPlace> places;
+
+    bool is_text() const { return kind == InputKind::config_text; }
+};
+
+// Reads a loaded side as its conversion reads it, printing that conversion's
+// lines and explanations. False when it is refused.
+bool read_side(Side& side, const RunSettings& settings, Printer& printer) {
+    const std::span<const std::uint8_t> bytes = side.loaded.bytes;
+    printer.set_name(side.name);
+    if (side.is_text()) {
+        const ImageSettings image_settings{settings.header_ID, settings.offset_u32,
+                                           static_cast<std::uint8_t>(settings.fill_value & 0xFF)};
+        side.text = read_text_entries(image_settings, bytes, printer.explaining());
+        printer.set_source(side.text.source);
+        printer.print(side.text.messages);
+        if (side.text.verdict != Verdict::accepted) return false;
+        side.compared = text_side(side.text.entries);
+        return true;
+    }
+    const ImageView view{bytes.data(), bytes.size()};
+    side.image = read_image_entries({settings.header_ID, settings.offset_u32}, view, printer.explaining());
+    printer.print(side.image.messages);
+    if (side.image.verdict != Verdict::accepted) return false;
+    ComparedSide& compared = side.compared;
+    compared.entries = side.image.entries;
+    compared.after_end = side.image.after_end;
+    compared.header_unchecked = settings.offset_u32 != 0;
+    compared.has_header = word_after_shift(view, settings.offset_u32, compared.header_ID);
+    return true;
+}
+
+// The before side: its kind is told from its bytes, so it is loaded before any
+// line is printed, and then told as the conversion of that kind would tell it.
+bool load_before(Side& side, std::span<std::uint8_t> buffer, const RunSettings& settings, const char* offset_text,
+                 std::FILE* console, Printer& printer) {
+    side.loaded = load(side.name, buffer);
+    const Loaded& loaded = side.loaded;
+    if (loaded.failure == LoadFailure::cannot_open) {
+        report_load_failure(loaded, "-diff", side.name, kLoadLimit, console, printer);
+        return false;
+    }
+    side.kind = recognise_kind(loaded.bytes);
+    // A text's conversion refuses a shift count its writer cannot count before it loads.
+    if (side.is_text() && settings.offset_u32 > kMaxShiftBytes) {
+        std::fputs("The offset value must be 0 ~ 0xffff.\n", console);
+        explain_shift_too_large(printer, offset_text, settings.offset_u32);
+        return false;
+    }
+    if (loaded.failure != LoadFailure::none) {
+        report_load_failure(loaded, "-diff", side.name, kLoadLimit, console, printer);
+        return false;
+    }
+    std::fprintf(console, "file size = %" PRIu64 " bytes\n", loaded.file_size);
+    Messages messages;
+    Diagnostics log(messages, printer.explaining());
+    if (loaded.bytes.empty()) {
+        log.about(Severity::note, side.name, "read as %s: the file is empty", kind_name(side.kind));
+    } else {
+        log.about(Severity::note, side.name, "read as %s: %s (the first byte is %s)", kind_name(side.kind),
+                  kind_reason(side.kind), name_char(loaded.bytes[0]).text);
+    }
+    printer.print(messages);
+    if (!kind_is_read(side.kind)) {
+        std::fprintf(console, "-diff:The %s file is %s, which is not read yet.\n", side.name, kind_name(side.kind));
+        return false;
+    }
+    // The dump stage explains what it makes of such an image.
+    if (!side.is_text() && !is_entry_aligned(loaded.file_size)) {
+        std::fprintf(console, "The %s file size is not aligned to 8 bytes.\n", side.name);
+    }
+    return true;
+}
+
+// Lines made by hand: a diff of two large inputs may print thousands.
+void put_hex(std::string& line, std::uint32_t word) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    char text[10] = {'0', 'x'};
+    for (int k = 0; k < 8; ++k) text[2 + k] = kDigits[(word >> (28 - 4 * k)) & 0xF];
+    line.append(text, sizeof text);
+}
+
+void put_number(std::string& line, std::uint64_t number) { line += std::to_string(number); }
+
+void put_entry(std::string& line, const Entry& entry) {
+    put_hex(line, entry.field0);
+    line += " = ";
+    put_hex(line, entry.field1);
+}
+
+// "entry N", and " (NAME:LINE)" for an entry of a text.
+void put_entry_at(std::string& line, const Side& side, std::size_t index) {
+    line += "entry ";
+    put_number(line, index + 1);
+    if (side.is_text() && index < side.places.size()) {
+        line += " (";
+        line += side.name;
+        line += ':';
+        put_number(line, side.places[index].place.line);
+        line += ')';
+    }
+}
+
+void put_bytes(std::string& line, std::uint64_t count, const char* unit) {
+    if (count == 0) {
+        line += "none";
+        return;
+    }
+    put_number(line, count);
+    line += unit;
+}
+
+std::string change_line(const Change& change, const Side& before, const Side& after) {
+    std::string line;
+    switch (change.kind) {
+        case ChangeKind::changed:
+            line += "changed ";
+            put_entry_at(line, after, change.after_index);
+            line += ": ";
+            put_entry(line, change.before);
+            line += " -> ";
+            put_hex(line, change.after.field1);
+            break;
+        case ChangeKind::removed:
+            line += "removed ";
+            put_entry_at(line, before, change.before_index);
+            line += ": ";
+            put_entry(line, change.before);
+            break;
+        case ChangeKind::added:
+            line += "added ";
+            put_entry_at(line, after, change.after_index);
+            line += ": ";
+            put_entry(line, change.after);
+            break;
+        case ChangeKind::after_end:
+            line += "bytes after the end marker: ";
+            put_bytes(line, change.before_bytes, " bytes");
+            line += " -> ";
+            put_bytes(line, change.after_bytes, change.before_bytes == change.after_bytes ? " other bytes" : " bytes");
+            break;
+        case ChangeKind::header:
+            line += "header ID: ";
+            if (change.before_bytes == 0)
+                line += "none";
+            else
+                put_hex(line, change.before.field0);
+            line += " -> ";
+            if (change.after_bytes == 0)
+                line += "none";
+            else
+                put_hex(line, change.after.field0);
+            break;
+    }
+    line += '\n';
+    return line;
+}
+
+std::string summary_line(const Comparison& comparison) {
+    if (comparison.changed + comparison.added + comparison.removed == 0) return "same entries\n";
+    char line[96];
+    std::snprintf(line, sizeof line, "%u changed, %u added, %u removed\n", static_cast<unsigned>(comparison.changed),
+                  static_cast<unsigned>(comparison.added), static_cast<unsigned>(comparison.removed));
+    return line;
+}
+
+// Where a change stands in the text side: at its entry there, or, for an entry
+// the text does not hold, at the entry that follows (or the end of the text).
+const EntryPlace& place_in(const Side& text, std::size_t index) {
+    return text.places[index < text.places.size() ? index : text.places.size() - 1];
+}
+
+// The change as a note at its place in the text side, so an editor's quickfix
+// list walks the changes; a change beside the entries is told about the image.
+Message change_note(const Change& change, const Side& before, const Side& after) {
+    const bool after_is_text = after.is_text();
+    const Side& text = after_is_text ? after : before;
+    const Side& other = after_is_text ? before : after;
+    Message note;
+    note.severity = Severity::note;
+    char words[256];
+    const Entry& shown = change.kind == ChangeKind::removed ? change.before : change.after;
+    const std::size_t own = after_is_text ? change.after_index : change.before_index;
+    const std::size_t theirs = after_is_text ? change.before_index : change.after_index;
+    switch (change.kind) {
+        case ChangeKind::changed:
+            std::snprintf(words, sizeof words, "entry %zu: 0x%08X = 0x%08X, and 0x%08X in %s (its entry %zu)", own + 1,
+                          shown.field0, after_is_text ? change.after.field1 : change.before.field1,
+                          after_is_text ? change.before.field1 : change.after.field1, other.name, theirs + 1);
+            break;
+        case ChangeKind::added:
+        case ChangeKind::removed:
+            if ((change.kind == ChangeKind::added) == after_is_text) {
+                std::snprintf(words, sizeof words, "entry %zu: 0x%08X = 0x%08X, which %s does not hold", own + 1,
+                              shown.field0, shown.field1, other.name);
+            } else {
+                std::snprintf(words, sizeof words,
+                              "here %s holds its entry %zu: 0x%08X = 0x%08X, which this text does not", other.name,
+                              theirs + 1, shown.field0, shown.field1);
+            }
+            break;
+        case ChangeKind::after_end:
+        case ChangeKind::header:
+            note.subject = Subject::file;
+            note.file = other.name;
+            note.text = change.kind == ChangeKind::header
+                            ? "the header ID differs, and -off skips its check"
+                            : "the bytes after the end marker differ, which the dump leaves out";
+            return note;
+    }
+    const EntryPlace& at = place_in(text, own);
+    note.subject = Subject::place;
+    note.line = at.place.line;
+    note.column = at.place.column;
+    note.offset = at.offset;
+    note.text = words;
+    return note;
+}
+
+void print_changes(const Comparison& comparison, const Side& before, const Side& after, std::FILE* console,
+                   Printer& printer) {
+    const bool notes = printer.explaining() && (before.is_text() || after.is_text());
+    if (notes) {
+        const Side& text = after.is_text() ? after : before;
+        printer.set_name(text.name);
+        printer.set_source(text.text.source);
+    }
+    std::string out;
+    for (const Change& change : comparison.changes) {
+        out += change_line(change, before, after);
+        if (!notes) continue;
+        std::fwrite(out.data(), 1, out.size(), console);
+        out.clear();
+        printer.print(change_note(change, before, after));
+    }
+    out += summary_line(comparison);
+    std::fwrite(out.data(), 1, out.size(), console);
+}
+
+}  // namespace
+
+int run_diff(const DiffNames& names, RunState& state, std::FILE* console, Printer& printer,
+             const std::function<bool()>& load_after) {
+    const RunSettings& settings = state.settings;
+    const std::unique_ptr<std::uint8_t[]> before_buffer(new std::uint8_t[kLoadLimit]);
+    Side before{names.before, InputKind::config_text, {}, {}, {}, {}, {}};
+    if (!load_before(before, {before_buffer.get(), kLoadLimit}, settings, names.offset_text, console, printer) ||
+        !read_side(before, settings, printer)) {
+        return kFailed;
+    }
+    // A programmer file read with "-ih" or "-is" is the image it holds.
+    const bool after_is_text = settings.direction == Direction::text_to_image;
+    Side after{names.after, after_is_text ? InputKind::config_text : InputKind::image, {}, {}, {}, {}, {}};
+    if (!load_after()) return kFailed;
+    after.loaded = state.loaded;
+    if (!read_side(after, settings, printer)) return kFailed;
+
+    const Comparison comparison = compare_sides(before.compared, after.compared);
+    // The lines of a text's entries are counted only when there are changes to show.
+    for (Side* side : {&before, &after}) {
+        if (side->is_text() && !comparison.same()) side->places = places_of(side->loaded.bytes, side->text.starts);
+    }
+    print_changes(comparison, before, after, console, printer);
+    return comparison.same() ? kSameStatus : kDifferStatus;
+}
+
+}  // namespace orvane
