@@ -239,6 +239,70 @@ ORVANE_API orvane_status orvane_read_image(const orvane_settings *s, const void 
 ORVANE_API orvane_status orvane_build_image(const orvane_settings *s, const orvane_entry *entries, size_t count,
                                             orvane_bytes *image, orvane_diagnostic_fn fn, void *context);
 
+/* A comparison of two configurations, entry by entry, as "orvane -if/-ib AFTER
+ * -diff BEFORE" makes it: an edit script of least length over the two
+ * sequences of entries (the load applies them in order, and one register may
+ * rightly be written twice), where a register whose value changed at the same
+ * place is one ORVANE_CHANGED, not a removal and an addition. A text's final
+ * {0xFFFFFFFF,[0xFFFFFFFF]} entry is its end, so an image and its own dump
+ * compare the same. */
+typedef enum orvane_kind {
+    ORVANE_KIND_FROM_BYTES,  /* told from the first bytes, as the command tells -diff's file */
+    ORVANE_KIND_TEXT,        /* a config text */
+    ORVANE_KIND_IMAGE        /* an autoload image */
+} orvane_kind;
+
+typedef enum orvane_change_kind {
+    ORVANE_CHANGED,    /* the same register at the same place, another value */
+    ORVANE_ADDED,      /* an entry only the after side holds */
+    ORVANE_REMOVED,    /* an entry only the before side holds */
+    ORVANE_AFTER_END,  /* the bytes after the end marker differ (images only) */
+    ORVANE_HEADER      /* two images read with shift_count other than 0 hold other header IDs */
+} orvane_change_kind;
+
+/* One change.
+ * before_index, after_index  0-based entry indexes: the entry's own for the
+ *              sides that hold it; for the other side, the index where it
+ *              would stand (that of the next entry there).
+ * before_line, after_line    the line of that entry ("{") in a text side, 0
+ *              for an image or where the side holds no such entry.
+ * before, after  the entries (ORVANE_CHANGED: both; ORVANE_REMOVED: before;
+ *              ORVANE_ADDED: after); ORVANE_HEADER: field0 holds the header ID.
+ * before_bytes, after_bytes  ORVANE_AFTER_END: the bytes after the end marker
+ *              on each side; ORVANE_HEADER: 4, or 0 where an image ends before
+ *              its header ID. */
+typedef struct orvane_change {
+    orvane_change_kind kind;
+    size_t before_index, after_index;
+    size_t before_line, after_line;
+    uint32_t before_field0, before_field1;
+    uint32_t after_field0, after_field1;
+    size_t before_bytes, after_bytes;
+} orvane_change;
+
+/* Changes the library made: `data` is NULL when `count` is 0; the caller owns
+ * them until it gives them to orvane_changes_free. */
+typedef struct orvane_changes { orvane_change *data; size_t count; } orvane_changes;
+
+/* Releases the changes and sets `c` to { NULL, 0 }; a second call, or `c` NULL,
+ * does nothing. */
+ORVANE_API void orvane_changes_free(orvane_changes *c);
+
+/* Compares `before` with `after`, each read with the same settings, checks,
+ * statuses and diagnostics as orvane_read_text or orvane_read_image reads it
+ * (the before side first; a refused side ends the call).
+ * before, after  the bytes of each side, `before_size` and `after_size` of
+ *              them; NULL only with size 0.
+ * before_kind, after_kind  what each side is; ORVANE_KIND_FROM_BYTES tells
+ *              it as the command does (Intel HEX or S-record bytes are refused:
+ *              read them with orvane_from_records first).
+ * changes      receives the changes, none when the two are the same; not NULL.
+ * fn, context  as for orvane_compile. */
+ORVANE_API orvane_status orvane_diff(const orvane_settings *s, const void *before, size_t before_size,
+                                     orvane_kind before_kind, const void *after, size_t after_size,
+                                     orvane_kind after_kind, orvane_changes *changes, orvane_diagnostic_fn fn,
+                                     void *context);
+
 /* Programmer files: the image as Intel HEX or S-record, and back, exactly as
  * the command writes them (-oh, -os) and reads them (-ih, -is). */
 typedef enum orvane_records { ORVANE_INTEL_HEX, ORVANE_SRECORD } orvane_records;

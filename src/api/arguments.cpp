@@ -1,5 +1,6 @@
 #include "api/arguments.h"
 
+#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 
@@ -44,9 +45,9 @@ orvane_status take_arguments(const orvane_settings* s, const void* input, std::s
     }
     if (s->size < kFirstSettingsSize) {
         tell_argument(reporter,
-                      "s->size is %zu, less than the %zu bytes of the smallest orvane_settings: set the settings up "
-                      "with orvane_settings_init",
-                      s->size, kFirstSettingsSize);
+                      "s->size is %" PRIu64 ", less than the %" PRIu64
+                      " bytes of the smallest orvane_settings: set the settings up with orvane_settings_init",
+                      static_cast<std::uint64_t>(s->size), static_cast<std::uint64_t>(kFirstSettingsSize));
         return ORVANE_BAD_ARGUMENT;
     }
     if (out == nullptr) {
@@ -54,8 +55,8 @@ orvane_status take_arguments(const orvane_settings* s, const void* input, std::s
         return ORVANE_BAD_ARGUMENT;
     }
     if (input == nullptr && size != 0) {
-        tell_argument(reporter, "%s is NULL with %s %zu: it may be NULL only with %s 0", names.input, names.size, size,
-                      names.size);
+        tell_argument(reporter, "%s is NULL with %s %" PRIu64 ": it may be NULL only with %s 0", names.input,
+                      names.size, static_cast<std::uint64_t>(size), names.size);
         return ORVANE_BAD_ARGUMENT;
     }
     // Every field of the first 1.0 header lies within kFirstSettingsSize; a
@@ -75,15 +76,16 @@ orvane_status take_entries(const orvane_settings* s, const orvane_entry* entries
         return checked;
     }
     if (count <= ORVANE_MAX_ENTRIES) return ORVANE_OK;
-    tell_argument(reporter, "count is %zu entries, over ORVANE_MAX_ENTRIES (%u): an image of more is too large to read",
-                  count, ORVANE_MAX_ENTRIES);
+    tell_argument(reporter,
+                  "count is %" PRIu64 " entries, over ORVANE_MAX_ENTRIES (%u): an image of more is too large to read",
+                  static_cast<std::uint64_t>(count), ORVANE_MAX_ENTRIES);
     return ORVANE_TOO_LARGE;
 }
 
 orvane_status check_input_size(std::size_t size, const Reporter& reporter) {
     if (size <= kLoadLimit) return ORVANE_OK;
-    tell_argument(reporter, "size is %zu bytes, over ORVANE_MAX_INPUT_SIZE (%u bytes)", size,
-                  static_cast<unsigned>(kLoadLimit));
+    tell_argument(reporter, "size is %" PRIu64 " bytes, over ORVANE_MAX_INPUT_SIZE (%u bytes)",
+                  static_cast<std::uint64_t>(size), static_cast<unsigned>(kLoadLimit));
     return ORVANE_TOO_LARGE;
 }
 

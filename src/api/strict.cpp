@@ -86,8 +86,8 @@ bool strict_text_entries(std::vector<Entry>& entries, std::vector<EntryPlace>& p
         const EntryPlace& place = places[k];
         tell_error(reporter, {place.place.line, place.place.column, static_cast<std::size_t>(place.offset)},
                    "this entry holds 0xFFFFFFFF, the end marker's word, but is not the last: the dump of the image "
-                   "stops after it, so the %zu entr%s after it would not come back (ORVANE_STRICT)",
-                   entries.size() - k - 1, entries.size() - k - 1 == 1 ? "y" : "ies");
+                   "stops after it, so the %" PRIu64 " entr%s after it would not come back (ORVANE_STRICT)",
+                   static_cast<std::uint64_t>(entries.size() - k - 1), entries.size() - k - 1 == 1 ? "y" : "ies");
         return false;
     }
     return true;
@@ -97,9 +97,11 @@ bool strict_built_entries(std::span<const orvane_entry> entries, std::uint32_t s
     for (std::size_t k = 0; k + 1 < entries.size(); ++k) {
         if (!holds_end_word(entries[k].field0, entries[k].field1)) continue;
         tell_error(reporter, at_byte(static_cast<std::uint64_t>(shift_count) + kHeaderSize + kEntrySize * k),
-                   "entries[%zu] holds 0xFFFFFFFF, the end marker's word, but is not the last: the image would read "
-                   "back without the %zu entr%s after it (ORVANE_STRICT)",
-                   k, entries.size() - k - 1, entries.size() - k - 1 == 1 ? "y" : "ies");
+                   "entries[%" PRIu64
+                   "] holds 0xFFFFFFFF, the end marker's word, but is not the last: the image would read "
+                   "back without the %" PRIu64 " entr%s after it (ORVANE_STRICT)",
+                   static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(entries.size() - k - 1),
+                   entries.size() - k - 1 == 1 ? "y" : "ies");
         return false;
     }
     return true;

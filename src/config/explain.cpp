@@ -668,13 +668,10 @@ void warn_if_nul_start(Diagnostics& explain, TextView text) {
     const std::uint32_t loaded = loaded_length(explain, text);
     if (!explain.on() || loaded < 2 || text.bytes[0] != 0) return;
     const Diagnostics::CauseScope scope(explain, {"nul-start", "a text that begins with a NUL byte"});
-    const char* form = utf16_form(text, loaded) == Utf16::big_endian
-                           ? "; the text looks like UTF-16 (big-endian): save it as UTF-8 or ASCII"
-                           : "; remove the NUL byte: config text is plain text";
-    explain.at(Severity::warning, 0,
-               "the text begins with a NUL byte: nothing after it is read, so the image has no "
-               "entries%s",
-               form);
+    explain.at(Severity::warning, 0, "%s: nothing after it is read, so the image has no entries",
+               utf16_form(text, loaded) == Utf16::big_endian
+                   ? "save the text as UTF-8: as UTF-16 it begins with a NUL byte"
+                   : "remove the NUL byte at the start");
 }
 
 void note_final_terminator(Diagnostics& explain, std::int32_t position, bool alone) {
@@ -698,9 +695,8 @@ void warn_end_word_inside(Diagnostics& explain, std::int32_t position, std::size
     if (std::all_of(words + after, words + length, [](std::uint8_t b) { return b == 0xFF; })) return;
     const std::size_t lost = entries - entry - 1;
     explain.at(Severity::warning, position,
-               "0xFFFFFFFF is the end marker's word: the dump of this image stops after this entry, so %" PRIu64
-               " entr%s "
-               "after it would be lost on the way back to text",
+               "0xFFFFFFFF ends the dump of this image here: %" PRIu64
+               " entr%s after it would be lost on the way back to text",
                static_cast<std::uint64_t>(lost), lost == 1 ? "y" : "ies");
 }
 

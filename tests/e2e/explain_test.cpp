@@ -170,16 +170,16 @@ TEST(Explanations, Warnings) {
         explained("a text that begins with a NUL byte", {"-if", "cfg.txt"},
                   {file("cfg.txt", std::string(1, '\0') + kCfg)}, banner() + size_line(kCfg.size() + 1) + kOkay, 0,
                   {file("autoload.bin", kHeader + kEnd), file("tmp.1st", kHeader + kEnd)},
-                  "cfg.txt:1:1: warning: the text begins with a NUL byte: nothing after it is read, so the image has "
-                  "no entries; remove the NUL byte: config text is plain text\n"
+                  "cfg.txt:1:1: warning: remove the NUL byte at the start: nothing after it is read, so the image "
+                  "has no entries\n"
                   " ?{0x10,[0x12345678]};\n"
                   " ^\n"),
         explained("an end word inside the table", {"-if", "cfg.txt"},
                   {file("cfg.txt", "{0x1,[0xFFFFFFFF]},\n{0x2,[0x3]};\n")}, banner() + size_line(33) + kOkay, 0,
                   {file("autoload.bin", kHeader + word(1) + kEnd + word(2) + word(3) + kEnd),
                    file("tmp.1st", kHeader + word(1) + kEnd + word(2) + word(3) + kEnd)},
-                  "cfg.txt:1:7: warning: 0xFFFFFFFF is the end marker's word: the dump of this image stops after this "
-                  "entry, so 1 entry after it would be lost on the way back to text\n"
+                  "cfg.txt:1:7: warning: 0xFFFFFFFF ends the dump of this image here: 1 entry after it would be lost "
+                  "on the way back to text\n"
                   " {0x1,[0xFFFFFFFF]},\n"
                   "       ^\n"),
         // The terminator lines of two round trips: no warning about the entry

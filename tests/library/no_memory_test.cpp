@@ -29,6 +29,15 @@ void* allocate(std::size_t size) {
 
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
+// The nothrow forms too (std::stable_sort's buffer), so every delete below frees what malloc gave.
+void* operator new(std::size_t size, const std::nothrow_t& /*tag*/) noexcept {
+    try {
+        return allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
 // This program's operator new takes its memory from malloc, so free gives it back.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push

@@ -297,11 +297,11 @@ TEST(Explain, RefusalsWithoutATraceAndWideValues) {
           "cfg.txt:2:3: warning: 4294967296 is wider than 32 bits; 0 is written"}},
         // A word 0xFFFFFFFF in an entry that is not the last; silent when only such words follow.
         {"{0xFFFFFFFF,[0x1]},\n{0x2,[0x3]},\n{0x4,[0x5]};",
-         {"cfg.txt:1:2: warning: 0xFFFFFFFF is the end marker's word: the dump of this image stops after this entry, "
-          "so 2 entries after it would be lost on the way back to text"}},
+         {"cfg.txt:1:2: warning: 0xFFFFFFFF ends the dump of this image here: 2 entries after it would be lost on "
+          "the way back to text"}},
         {"{0x1,[0x2]},\n{0x3,[4294967295]},\n{0x4,[0x5]};",
-         {"cfg.txt:2:7: warning: 0xFFFFFFFF is the end marker's word: the dump of this image stops after this entry, "
-          "so 1 entry after it would be lost on the way back to text"}},
+         {"cfg.txt:2:7: warning: 0xFFFFFFFF ends the dump of this image here: 1 entry after it would be lost on the "
+          "way back to text"}},
         // A dump's terminator line compiles as one more entry.
         {"{0x1,[0x2]},\n{0xFFFFFFFF,[0xFFFFFFFF]},\n{0xFFFFFFFF,[0xFFFFFFFF]};",
          {"cfg.txt:3:1: note: this final {0xFFFFFFFF,[0xFFFFFFFF]}, the terminator line a dump ends with, is compiled "
@@ -332,14 +332,14 @@ TEST(Explain, RefusalsWithoutATraceAndWideValues) {
           "next, after blanks"}},
         // A NUL byte first: the scan reads nothing, so the image has no entries.
         {std::string("\0{0x1,[0x2]};", 13),
-         {"cfg.txt:1:1: warning: the text begins with a NUL byte: nothing after it is read, so the image has no "
-          "entries; remove the NUL byte: config text is plain text"}},
+         {"cfg.txt:1:1: warning: remove the NUL byte at the start: nothing after it is read, so the image has no "
+          "entries"}},
         {std::string("\0{\0"
                      "0\0x\0"
                      "1\0,",
                      10),
-         {"cfg.txt:1:1: warning: the text begins with a NUL byte: nothing after it is read, so the image has no "
-          "entries; the text looks like UTF-16 (big-endian): save it as UTF-8 or ASCII"}},
+         {"cfg.txt:1:1: warning: save the text as UTF-8: as UTF-16 it begins with a NUL byte: nothing after it is "
+          "read, so the image has no entries"}},
         {std::string("\0", 1), {}},
         {"{4294967295,[0x00000000FFFFFFFF]};",
          {"cfg.txt:1:1: note: this final {0xFFFFFFFF,[0xFFFFFFFF]}, the terminator line a dump ends with, is compiled "
