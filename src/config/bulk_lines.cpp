@@ -31,7 +31,7 @@ std::size_t read_text(const std::uint8_t* bytes, std::size_t size, std::uint8_t*
     const auto piece = [&](const std::uint8_t* until) {
         const auto count = static_cast<std::size_t>(until - from);
         const std::size_t length = text_length(from, count);
-        if (!runs.comments_ && std::memchr(from, '#', length) != nullptr) runs.comments_ = true;
+        if (!runs.comments_ && length != 0 && std::memchr(from, '#', length) != nullptr) runs.comments_ = true;
         to += text_mode(from, length, to);
         from = until;
         return length == count;
