@@ -1,8 +1,8 @@
 // In-process throughput on max-size inputs, in bytes of input per second:
-// loading a 20480-byte config text, its compilation (text mode, comment
-// blanking, the scan on its fast paths, on SSE2, scalar and on its reference,
-// the values), and the dump of a 20480-byte image of 2559 entries (the stage,
-// and its lines each way). Each run also reports how many heap allocations it made ("allocs"):
+// loading a 20480-byte config text, its compilation (text mode with the
+// dump's lines, comment blanking, the scan, the values), and the dump of a
+// 20480-byte image of 2559 entries (the stage, and its lines alone), each on
+// every row of the kernel table the processor runs. Each run also reports how many heap allocations it made ("allocs"):
 // the core allocates nothing per character or per entry.
 
 #include <benchmark/benchmark.h>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/kernels.h"
 #include "config/compile.h"
 #include "image/dump.h"
 #include "image/layout.h"
@@ -102,52 +103,53 @@ void LoadText(benchmark::State& state) {
 }
 BENCHMARK(LoadText);
 
-// The compile stage over the bytes as stored (text mode, comment blanking, the
-// scan and the values), with the scan's fast paths, and with its reference
-// path alone for scale.
-void ScanAndCompile(benchmark::State& state, ScanPaths paths) {
+// The compile stage over the bytes as stored (text mode with the dump's lines,
+// comment blanking, the scan and the values), on one row of the kernel table.
+void Compile(benchmark::State& state, const Kernels* row) {
     const std::string text = max_text();
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     const ImageSettings settings{kDefaultHeaderId, 0, 0xFF};
     const long before = g_allocations.load();
     for (auto _ : state) {
-        const Translation compiled = compile(settings, bytes, false, nullptr, paths);
+        const Translation compiled = compile(settings, bytes, false, nullptr, *row);
         if (compiled.verdict != Verdict::accepted) {
             state.SkipWithError("the text was refused");
             break;
         }
-        benchmark::DoNotOptimize(compiled.bytes.size());
+        benchmark::DoNotOptimize(compiled.bytes.view().size());
     }
     report(state, before);
 }
-BENCHMARK_CAPTURE(ScanAndCompile, fast, ScanPaths::fast);
-BENCHMARK_CAPTURE(ScanAndCompile, sse2, ScanPaths::sse2);
-BENCHMARK_CAPTURE(ScanAndCompile, scalar, ScanPaths::scalar);
-BENCHMARK_CAPTURE(ScanAndCompile, reference, ScanPaths::reference);
 
-void Dump(benchmark::State& state) {
+void Dump(benchmark::State& state, const Kernels* row) {
     const std::vector<std::uint8_t> image = max_image();
     const long before = g_allocations.load();
     for (auto _ : state) {
-        const Translation dumped = dump({kDefaultHeaderId, 0}, {image.data(), kLoadLimit}, false);
-        benchmark::DoNotOptimize(dumped.bytes.size());
+        const Translation dumped = dump({kDefaultHeaderId, 0}, {image.data(), kLoadLimit}, false, *row);
+        benchmark::DoNotOptimize(dumped.bytes.view().size());
     }
     report(state, before);
 }
-BENCHMARK(Dump);
 
-// The dump's lines alone, each way of making them.
-void DumpLines(benchmark::State& state, DumpPaths paths) {
+// The dump's lines alone.
+void DumpLines(benchmark::State& state, const Kernels* row) {
     const std::vector<std::uint8_t> image = max_image();
     const ImageView view{image.data(), kLoadLimit};
     std::vector<std::uint8_t> text(dump_capacity(view, 0));
     const long before = g_allocations.load();
-    for (auto _ : state) benchmark::DoNotOptimize(dump_into(view, 0, text.data(), paths));
+    for (auto _ : state) benchmark::DoNotOptimize(dump_into(view, 0, text.data(), row->dump_lines));
     report(state, before);
 }
-BENCHMARK_CAPTURE(DumpLines, fast, DumpPaths::fast);
-BENCHMARK_CAPTURE(DumpLines, sse2, DumpPaths::sse2);
-BENCHMARK_CAPTURE(DumpLines, scalar, DumpPaths::scalar);
+
+// Each on every row the processor runs.
+const bool kRegistered = [] {
+    for (const Kernels& row : kernels_here()) {
+        benchmark::RegisterBenchmark((std::string("Compile/") + row.name).c_str(), Compile, &row);
+        benchmark::RegisterBenchmark((std::string("Dump/") + row.name).c_str(), Dump, &row);
+        benchmark::RegisterBenchmark((std::string("DumpLines/") + row.name).c_str(), DumpLines, &row);
+    }
+    return true;
+}();
 
 }  // namespace
 

@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Whole runs of the command on max-size inputs, in both directions, against cp
-# copying the same input file: instructions (callgrind, repeatable on a noisy
-# machine), paired wall-time medians, and peak resident memory. One line per
-# figure, with the ratio to cp.
+# Whole runs of the command on max-size inputs, in both directions, against the
+# floor program (../shared/bench/floor.c beside the clone, built static as its
+# own first line says: it reads the input in one call, writes a new file,
+# renames it over the output and prints a line; nothing a converter can skip),
+# measured side by side in one run: instructions (callgrind, repeatable on a
+# noisy machine), paired wall-time medians, and peak resident memory. One line
+# per figure, with the ratio to the floor. Without the floor's source, cp copying
+# the same file stands in.
 #
 #   bench/process.sh [BUILD_DIR]     (default: build; needs BUILD_DIR/src/orvane)
-#   ROUNDS=21 BATCH=50 bench/process.sh build
+#   ROUNDS=21 BATCH=50 FLOOR_SOURCE=../shared/bench/floor.c bench/process.sh build
 set -euo pipefail
 
 build=${1:-build}
 rounds=${ROUNDS:-21}  # wall time: this many paired rounds ...
 batch=${BATCH:-50}    # ... of this many runs of each command
 orvane=$(realpath "$build/src/orvane")
-cp_bin=$(command -v cp)
+floor_source=$(realpath -m "${FLOOR_SOURCE:-$(dirname "$0")/../../shared/bench/floor.c}")
 [[ -x "$orvane" ]] || { echo "no $orvane: build first" >&2; exit 1; }
 
 missing=()
@@ -28,6 +32,12 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+if [[ -f $floor_source ]] && gcc -O2 -static -o "$work/floor" "$floor_source" 2>/dev/null; then
+    floor=("$work/floor") floor_name=floor
+else
+    echo "no floor program ($floor_source, or no static gcc): cp stands in" >&2
+    floor=("$(command -v cp)") floor_name=cp
+fi
 cd "$work"
 
 # The largest inputs loading accepts: 731 dump lines with CR LF padded with
@@ -41,8 +51,8 @@ perl -e 'print pack("V", 0xA5A5A5A5); for $k (0..2558) { print pack("VV", $k, 0x
 
 to_image=("$orvane" -if cfg.txt -ob out.bin)
 to_text=("$orvane" -ib image.bin -of dump.txt)
-copy_text=("$cp_bin" cfg.txt copy.txt)
-copy_image=("$cp_bin" image.bin copy.bin)
+copy_text=("${floor[@]}" cfg.txt copy.txt)
+copy_image=("${floor[@]}" image.bin copy.bin)
 "${to_image[@]}" >/dev/null && "${to_text[@]}" >/dev/null  # both must succeed
 
 instructions() {
@@ -83,18 +93,18 @@ measure() {
     local io it
     io=$(instructions "${o[@]}")
     it=$(instructions "${t[@]}")
-    printf '%-14s instructions  orvane %10d   cp %10d   ratio %.3f\n' "$label" "$io" "$it" \
+    printf '%-14s instructions  orvane %10d   %s %10d   ratio %.3f\n' "$label" "$io" "$floor_name" "$it" \
         "$(echo "$io / $it" | bc -l)"
     paired_wall "$ours" "$theirs"
     local wo wt
     wo=$(median "${times_a[@]}")
     wt=$(median "${times_b[@]}")
-    printf '%-14s wall median   orvane %7.1f us   cp %7.1f us   ratio %.3f\n' "$label" \
-        "$(echo "$wo * 1000000" | bc -l)" "$(echo "$wt * 1000000" | bc -l)" "$(echo "$wo / $wt" | bc -l)"
+    printf '%-14s wall median   orvane %7.1f us   %s %7.1f us   ratio %.3f\n' "$label" \
+        "$(echo "$wo * 1000000" | bc -l)" "$floor_name" "$(echo "$wt * 1000000" | bc -l)" "$(echo "$wo / $wt" | bc -l)"
     local ro rt
     ro=$(peak_rss "${o[@]}")
     rt=$(peak_rss "${t[@]}")
-    printf '%-14s peak RSS      orvane %7d KiB  cp %7d KiB  ratio %.3f\n' "$label" "$ro" "$rt" \
+    printf '%-14s peak RSS      orvane %7d KiB  %s %7d KiB  ratio %.3f\n' "$label" "$ro" "$floor_name" "$rt" \
         "$(echo "$ro / $rt" | bc -l)"
 }
 

@@ -1,7 +1,7 @@
-// The dump's vector line making against its scalar reference: the same image
-// dumped on the host's best vectors, on SSE2 and scalar must give the same
-// bytes, for every shift count around the data, the far ones included, and one
-// byte on from it, so that the vectors meet the data at every alignment.
+// The dump's lines on every row of the kernel table the processor runs
+// (base/kernels.h) against the reference row, which makes every line by the
+// dump's rules: the same image must give the same bytes, for every shift count around the data, the far ones included,
+// and one byte on from it, so that the vectors meet the data at every alignment.
 //
 // Input: one settings byte, then the image as loading delivers it (the seeds of
 // image_fuzzer fit).
@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/kernels.h"
 #include "round_trip.h"
 
 namespace {
@@ -18,9 +19,9 @@ namespace {
 using namespace orvane;
 using namespace orvane::fuzz;
 
-Bytes dump(ImageView image, std::uint32_t offset, DumpPaths paths) {
+Bytes dump(ImageView image, std::uint32_t offset, const Kernels& row) {
     Bytes text(dump_capacity(image, offset));
-    text.resize(dump_into(image, offset, text.data(), paths));
+    text.resize(dump_into(image, offset, text.data(), row.dump_lines));
     return text;
 }
 
@@ -38,9 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t offset = dump_shift_from(control);
     // Every entry one byte on as well: the vectors meet the data at every alignment.
     for (const std::uint32_t shift : {offset, offset + 1}) {
-        const Bytes scalar = dump(view, shift, DumpPaths::scalar);
-        require(dump(view, shift, DumpPaths::fast) == scalar, "the host's best vectors give the scalar dump");
-        require(dump(view, shift, DumpPaths::sse2) == scalar, "the SSE2 vectors give the scalar dump");
+        const Bytes reference = dump(view, shift, kernels_here().back());
+        for (const Kernels& row : kernels_here()) {
+            require(dump(view, shift, row) == reference, "every row gives the reference dump");
+        }
     }
     return 0;
 }

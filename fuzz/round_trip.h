@@ -51,14 +51,15 @@ struct CompiledText {
 
 // How a target runs the compile stage.
 struct ScanOptions {
-    ScanPaths paths = ScanPaths::fast;
+    const Kernels* kernels = nullptr;  // a row of the kernel table; null: the one chosen
     bool explain = false;
 };
 
 // The compile stage over the bytes of a text file as stored, as the command runs it.
 inline CompiledText compile_text(const ImageSettings& settings, const std::uint8_t* text, std::size_t size,
                                  ScanOptions options = {}) {
-    Translation compiled = compile(settings, {text, size}, options.explain, nullptr, options.paths);
+    Translation compiled = compile(settings, {text, size}, options.explain, nullptr,
+                                   options.kernels != nullptr ? *options.kernels : chosen_kernels());
     const std::span<const std::uint8_t> image = compiled.bytes.view();
     return {compiled.verdict == Verdict::accepted, Bytes(image.begin(), image.end()), std::move(compiled.messages)};
 }
@@ -68,7 +69,8 @@ inline CompiledText compile_text(const ImageSettings& settings, const std::uint8
 inline Bytes dump_image(const Bytes& image, std::uint32_t offset_u32) {
     const ImageView view{image.data(), image.size()};
     Bytes text(dump_capacity(view, offset_u32));
-    return Bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(dump_into(view, offset_u32, text.data())));
+    return Bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(dump_into(view, offset_u32, text.data(),
+                                                                                    chosen_kernels().dump_lines)));
 }
 
 // The size of the dump on disk.

@@ -4,9 +4,10 @@
 //
 // Input: the file's bytes.
 //
-// Checks: text mode delivers what the reference delivers, on the host's best
-// vectors, on SSE2 and scalar, into another buffer and in place; every character maps back to the
-// byte it came from; loading gives every byte as stored.
+// Checks: text mode delivers what the reference delivers, into another buffer
+// and in place, and so does the compilation's reading of the text with the
+// bulk path's lines on every row of the kernel table; every character maps
+// back to the byte it came from; loading gives every byte as stored.
 
 #include <unistd.h>
 
@@ -18,7 +19,9 @@
 #include <vector>
 
 #include "base/diagnostics.h"
+#include "base/kernels.h"
 #include "base/text_mode.h"
+#include "config/bulk_lines.h"
 #include "io/load.h"
 #include "round_trip.h"
 #include "support/text_reader.h"
@@ -65,12 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     chars.resize(text_mode(data, size, chars.data()));
     require(chars == reference, "text mode delivers what reading one character at a time delivers");
     {
-        Chars scalar(size);
-        scalar.resize(text_mode_scalar(data, size, scalar.data()));
-        require(scalar == reference, "the scalar text mode delivers the same");
-        Chars sse2(size);
-        sse2.resize(text_mode_sse2(data, size, sse2.data()));
-        require(sse2 == reference, "text mode on SSE2 delivers the same");
+        // Text mode with the bulk path's lines, on every row of the kernel table.
+        for (const Kernels& row : kernels_here()) {
+            Chars read(size);
+            LineRuns runs;
+            read.resize(read_text(data, size, read.data(), row, runs));
+            require(read == reference, "text mode with the lines read on the way delivers the same, on every row");
+        }
         // Exactly the input's bytes, so that a read or write past them is caught.
         Chars in_place(data, data + size);
         in_place.resize(text_mode(in_place.data(), in_place.size(), in_place.data()));

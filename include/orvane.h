@@ -56,8 +56,9 @@
 /* The limits, the command's own. */
 #define ORVANE_MAX_INPUT_SIZE 20480u  /* the most bytes of text or image a call reads */
 #define ORVANE_MAX_SHIFT_COUNT 65535u /* the most shift bytes orvane_compile writes */
-#define ORVANE_MAX_ENTRIES 2559u      /* the entries of an image of ORVANE_MAX_INPUT_SIZE bytes without
-                                         shift bytes (its header ID and end marker take 8) */
+#define ORVANE_MAX_ENTRIES                                                  \
+    2559u /* the entries of an image of ORVANE_MAX_INPUT_SIZE bytes without \
+             shift bytes (its header ID and end marker take 8) */
 
 #ifdef __cplusplus
 extern "C" {
@@ -111,17 +112,20 @@ typedef struct orvane_settings {
  * be NULL. It is a macro over orvane_settings_init_size, which a caller that
  * cannot use the macro (another language) calls with the struct's size. */
 #define orvane_settings_init(s) orvane_settings_init_size((s), sizeof *(s))
-ORVANE_API void orvane_settings_init_size(orvane_settings *s, size_t size);
+ORVANE_API void orvane_settings_init_size(orvane_settings* s, size_t size);
 
 /* Bytes the library made. `data` is NULL when `size` is 0; otherwise it points
  * to `size` bytes that the caller owns until it gives them to orvane_bytes_free.
  * The bytes are not zero-terminated. */
-typedef struct orvane_bytes { uint8_t *data; size_t size; } orvane_bytes;
+typedef struct orvane_bytes {
+    uint8_t* data;
+    size_t size;
+} orvane_bytes;
 
 /* Releases the bytes and sets `b` to { NULL, 0 }, so a second call does nothing.
  * `b` NULL does nothing. Never free() the data yourself: the library may use
  * another heap than the caller (a DLL on Windows). */
-ORVANE_API void orvane_bytes_free(orvane_bytes *b);
+ORVANE_API void orvane_bytes_free(orvane_bytes* b);
 
 /* How serious a diagnostic is: ORVANE_ERROR is a reason of a refusal;
  * ORVANE_WARNING is told and changes nothing (the bytes are still given);
@@ -142,17 +146,18 @@ typedef enum orvane_severity { ORVANE_ERROR, ORVANE_WARNING, ORVANE_NOTE } orvan
  * `message` is one line of English, zero-terminated, without a line end; it and
  * the struct are valid only during the call of the callback: copy what you keep. */
 typedef struct orvane_diagnostic {
-    orvane_severity severity; size_t line, column;  /* 1-based; column in bytes */
-    size_t offset;                                   /* into the bytes given */
-    int trace;                                       /* the trace number, or -1 */
-    const char *message;                             /* valid during the call */
+    orvane_severity severity;
+    size_t line, column; /* 1-based; column in bytes */
+    size_t offset;       /* into the bytes given */
+    int trace;           /* the trace number, or -1 */
+    const char* message; /* valid during the call */
 } orvane_diagnostic;
 
 /* Called once per diagnostic, in the order the command explains them, on the
  * thread that called the conversion and before it returns. `context` is the
  * pointer given to the conversion. The callback must not call back into the
  * same conversion's data; it may call the library for other work. */
-typedef void (*orvane_diagnostic_fn)(void *context, const orvane_diagnostic *d);
+typedef void (*orvane_diagnostic_fn)(void* context, const orvane_diagnostic* d);
 
 /* What a conversion gives.
  * ORVANE_OK            the output holds the bytes.
@@ -169,12 +174,17 @@ typedef void (*orvane_diagnostic_fn)(void *context, const orvane_diagnostic *d);
  * ORVANE_TOO_LARGE and ORVANE_BAD_ARGUMENT come with an ORVANE_ERROR diagnostic
  * (line, column and offset 0) that names the argument and the limit, such as
  * "size is 20481 bytes, over ORVANE_MAX_INPUT_SIZE (20480 bytes)". */
-typedef enum orvane_status { ORVANE_OK, ORVANE_REFUSED, ORVANE_TOO_LARGE, ORVANE_BAD_ARGUMENT,
-                             ORVANE_NO_MEMORY } orvane_status;
+typedef enum orvane_status {
+    ORVANE_OK,
+    ORVANE_REFUSED,
+    ORVANE_TOO_LARGE,
+    ORVANE_BAD_ARGUMENT,
+    ORVANE_NO_MEMORY
+} orvane_status;
 
 /* The status in a few words of English ("the input was refused"); a static
  * string, never NULL, also for a value that is no status. */
-ORVANE_API const char *orvane_status_string(orvane_status status);
+ORVANE_API const char* orvane_status_string(orvane_status status);
 
 /* Config text to autoload image.
  * s        the settings; not NULL.
@@ -187,8 +197,8 @@ ORVANE_API const char *orvane_status_string(orvane_status status);
  * fn       receives the diagnostics, or NULL for none (the conversion is then
  *          also a little faster).
  * context  handed to `fn` as it is. */
-ORVANE_API orvane_status orvane_compile(const orvane_settings *s, const void *text, size_t size,
-                                        orvane_bytes *image, orvane_diagnostic_fn fn, void *context);
+ORVANE_API orvane_status orvane_compile(const orvane_settings* s, const void* text, size_t size, orvane_bytes* image,
+                                        orvane_diagnostic_fn fn, void* context);
 
 /* Autoload image to config text.
  * s        the settings (fill is not used); not NULL.
@@ -197,8 +207,8 @@ ORVANE_API orvane_status orvane_compile(const orvane_settings *s, const void *te
  * text     receives the config text: exactly the bytes the command writes to its
  *          -of output (CR LF line ends). Not NULL; overwritten, not freed.
  * fn, context  as for orvane_compile. */
-ORVANE_API orvane_status orvane_dump(const orvane_settings *s, const void *image, size_t size,
-                                     orvane_bytes *text, orvane_diagnostic_fn fn, void *context);
+ORVANE_API orvane_status orvane_dump(const orvane_settings* s, const void* image, size_t size, orvane_bytes* text,
+                                     orvane_diagnostic_fn fn, void* context);
 
 /* One entry: field 0 and field 1, as the image holds them, and where it stands.
  * From a text: `line` and `column` of its "{" (1-based, as diagnostics count
@@ -349,7 +359,7 @@ ORVANE_API orvane_status orvane_from_records(orvane_records format, const void *
                                              orvane_diagnostic_fn fn, void *context);
 /* The text the command's banner prints ("0.0.0.0001"), as it always has; a
  * static string, never NULL. The library's own version is the number below. */
-ORVANE_API const char *orvane_version(void);
+ORVANE_API const char* orvane_version(void);
 
 /* The library's version as ORVANE_VERSION_NUMBER gives it (10000 for 1.0.0):
  * that of the library the program runs with, which may be later than the

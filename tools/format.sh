@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Applies .clang-format to the C++ sources in place: src/ and tests/, and fuzz/
 # and bench/ when they exist. CI checks the same set with --dry-run --Werror
-# (.ci/steps/30-format-and-tidy.sh), with the same pinned major.
+# (.ci/steps/30-format-and-tidy.sh), with the same tool: the distribution's
+# default clang-format.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-clang_format=clang-format-14
+clang_format=clang-format
 
 if ! command -v "$clang_format" >/dev/null 2>&1; then
     echo "$clang_format is missing: apt-get install -y $clang_format" >&2

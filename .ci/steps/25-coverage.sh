@@ -4,9 +4,13 @@
 # command itself count, so no unit test runs here), then gcov over the
 # product's objects. Every function of src/ that ran zero times is listed; the
 # step fails when one is not in .ci/coverage-unreached.txt, the short reviewed
-# list of functions that the command never reaches by design (reference paths
-# kept beside a fast one, and the like). A listed function that the command
-# does reach fails the step too, so the list never goes stale.
+# list of functions that the command never reaches by design (the Windows-only
+# code, the bodies of the kernel table's other rows, the signal handler). A
+# listed function that the command does reach fails the step too, so the list
+# never goes stale; only a kernel body ("~ " in the list) may go either way, as
+# the processor picks its row. Functions are named without their parameters
+# and return types, so the list is the same with any compiler's spelling of
+# the types.
 #   ORVANE_COVERAGE_BUILD=build-coverage
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -53,24 +57,23 @@ objects=$(find "$build/src" -name '*.gcno' -not -path '*/orvane_library_*' | sor
     jq -r --arg src "$root/src/" '
         .files[] | select(.file | startswith($src)) | .file as $file | .functions[]
         | select(.demangled_name | startswith("_GLOBAL__") | not)
-        | "\(.execution_count)\t\($file | ltrimstr($src)): \(.demangled_name)"' |
-    awk -F'\t' '{ calls[$2] += $1 } END { for (f in calls) if (calls[f] == 0) print f }' | LC_ALL=C sort >"$report"
+        | (.demangled_name | gsub("\\(anonymous namespace\\)"; "{anonymous}") | sub("\\(.*$"; "")
+           | sub("^.* (?=[^ ]*::[^ ]*$)"; "") | gsub("\\{anonymous\\}"; "(anonymous namespace)")) as $name
+        | "\(.execution_count)\t\($file | ltrimstr($src)): \($name)"' |
+    awk -F'\t' '{ calls[$2] += $1 } END { for (f in calls) print calls[f] "\t" f }' | LC_ALL=C sort -t$'\t' -k2 >"$report.all"
+awk -F'\t' '$1 == 0 { print $2 }' "$report.all" >"$report"
 
 echo "functions of src/ that no run of the command reaches:"
 sed 's/^/  /' "$report"
-listed=$(grep -v '^#' "$allowed" | sed '/^$/d' | LC_ALL=C sort)
-# The list is made on a processor with AVX2, where the SSE2 bodies are the ones
-# no run reaches; on one without it the AVX2 bodies are, so the vector bodies
-# are left out on both sides there.
-if ! grep -qw avx2 /proc/cpuinfo; then
-    echo "no AVX2 here: the vector bodies are not compared"
-    bodies='(_sse2|_avx2)\(|_vector\.cpp: '
-    grep -Ev "$bodies" "$report" >"$report.scalar" || true
-    mv "$report.scalar" "$report"
-    listed=$(echo "$listed" | grep -Ev "$bodies" || true)
-fi
+entries=$(grep -v '^#' "$allowed" | sed '/^$/d')
+listed=$(sed 's/^~ //' <<<"$entries" | LC_ALL=C sort)
+# What must not be reached: every entry but the kernel bodies.
+never=$(grep -v '^~ ' <<<"$entries" | LC_ALL=C sort || true)
 new=$(LC_ALL=C comm -23 "$report" <(echo "$listed"))
-stale=$(LC_ALL=C comm -13 "$report" <(echo "$listed"))
+stale=$(LC_ALL=C comm -13 "$report" <(echo "$never"))
+# A kernel body may be reached or not, but it must be there.
+gone=$(LC_ALL=C comm -13 <(cut -f2 "$report.all" | LC_ALL=C sort -u) <(grep '^~ ' <<<"$entries" | sed 's/^~ //' | LC_ALL=C sort))
+stale=$(printf '%s\n%s\n' "$stale" "$gone" | sed '/^$/d')
 if [[ -n $new ]]; then
     echo "reached by no run of the command, and not in .ci/coverage-unreached.txt:" >&2
     echo "$new" | sed 's/^/  /' >&2

@@ -1,19 +1,18 @@
 #!/usr/bin/env bash
 # Formatting (.clang-format) over src/ tests/ fuzz/ bench/, and clang-tidy
-# (.clang-tidy) over src/ with the compile commands of a build of its own.
-# Fails on any formatting difference or tidy finding; tools/format.sh fixes the
-# first kind.
-# The tool majors are pinned: a newer clang-format lays out the same code
-# differently, and the check must not flip when the distribution upgrades.
-# tools/format.sh uses the same major.
+# (.clang-tidy) over src/ with the compile commands of the build CI has made
+# already (ORVANE_HOST_BUILD), or of a build of its own. Fails on any
+# formatting difference or tidy finding; tools/format.sh fixes the first kind.
+# The tools are the distribution's default major (the unversioned packages):
+# when it moves and lays the same code out differently, the tree is reformatted
+# with tools/format.sh in one commit of its own.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-clang_major=14
-clang_format=clang-format-$clang_major
-clang_tidy=clang-tidy-$clang_major
+clang_format=clang-format
+clang_tidy=clang-tidy
 
 source .ci/packages.sh
-need_packages "$clang_format" "$clang_tidy" cmake g++ ninja-build
+need_packages clang-format clang-tidy cmake g++ ninja-build
 
 echo "-- $clang_format $("$clang_format" --version | grep -oE '[0-9]+\.[0-9.]+' | head -1)"
 dirs=()
@@ -35,11 +34,15 @@ else
 fi
 
 echo "-- $clang_tidy $("$clang_tidy" --version | grep -oE '[0-9]+\.[0-9.]+' | head -1)"
-build=build-tidy
-rm -rf "$build"
-cmake -S . -B "$build" -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBUILD_TESTING=OFF >/dev/null
-# The generated version header must exist before tidy reads the sources.
-cmake --build "$build" -j"$(nproc)" >/dev/null
+build=${ORVANE_HOST_BUILD:-}
+if [[ -z $build || ! -f $build/compile_commands.json ]]; then
+    build=build-tidy
+    rm -rf "$build"
+    cmake -S . -B "$build" -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBUILD_TESTING=OFF >/dev/null
+    # The generated version header must exist before tidy reads the sources.
+    cmake --build "$build" -j"$(nproc)" >/dev/null
+fi
+echo "   compile commands of $build"
 mapfile -d '' units < <(find src -type f -name '*.cpp' -print0 | sort -z)
 failed=0
 printf '%s\0' "${units[@]}" |

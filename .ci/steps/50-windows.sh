@@ -17,8 +17,10 @@ source .ci/packages.sh
 need_packages cmake g++ libgtest-dev g++-mingw-w64-x86-64-posix wine64 groff-base
 
 jobs=$(nproc)
-wine_loader=/usr/lib/wine/wine64
-wine_server=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+# The loader and the server where the wine64 package put them.
+wine_loader=$(dpkg -L wine64 | grep -m1 -E '/wine64$' || true)
+wine_server=$(command -v wineserver || dpkg -L wine64 | grep -m1 -E '/wineserver(64)?$' || true)
+[[ -x $wine_loader && -x $wine_server ]] || { echo "the wine64 package has no loader or server" >&2; exit 1; }
 
 echo "-- cross-building orvane.exe (MinGW-w64, static, warnings are errors)"
 # A cross build leaves the tests off by itself.
@@ -37,10 +39,10 @@ if grep -viE '^(kernel32|msvcrt|ucrtbase|advapi32|user32|shell32|ws2_32|api-ms-w
     exit 1
 fi
 
-# The Linux-built e2e table; .ci/run has normally built it already, so this
-# is a quick no-op there.
+# The Linux-built e2e table; .ci/run has normally built it already (and the
+# tree is not configured again), so this is a quick no-op there.
 e2e=$root/$host_build/tests/orvane_e2e_tests
-cmake -S . -B "$host_build" >/dev/null
+[[ -f $host_build/CMakeCache.txt ]] || cmake -S . -B "$host_build" >/dev/null
 cmake --build "$host_build" -j"$jobs" --target orvane_e2e_tests
 
 # One Wine prefix and one persistent Wine server for the whole run, all in a

@@ -40,7 +40,8 @@ orvane_status read_side(const CallSettings& s, std::span<const std::uint8_t> byt
                         const Reporter& reporter, Side& side) {
     if (kind == ORVANE_KIND_FROM_BYTES) {
         const orvane::InputKind found = orvane::recognise_kind(bytes);
-        if (!orvane::kind_is_read(found)) {
+        // A programmer file's image, and its address, are the caller's to choose.
+        if (found == orvane::InputKind::intel_hex || found == orvane::InputKind::s_record) {
             orvane::api::tell_argument(reporter, "%s is %s: read it with orvane_from_records first", name,
                                        orvane::kind_name(found));
             return ORVANE_REFUSED;

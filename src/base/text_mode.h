@@ -13,18 +13,14 @@ namespace orvane {
 
 inline constexpr std::uint8_t kTextEnd = 0x1A;
 
+// How many of the `size` bytes at `bytes` come before the first 0x1A.
+std::size_t text_length(const std::uint8_t* bytes, std::size_t size);
+
 // Writes the characters of the `size` bytes at `bytes` to `chars`, which has
 // room for `size` bytes (text mode never delivers more characters than bytes),
-// in one pass, on the best vectors the host runs (AVX2, else SSE2, else none).
+// a line at a time: a search for each CR and a move of the run before it.
 // Gives how many were written. `chars` may be `bytes` itself.
 std::size_t text_mode(const std::uint8_t* bytes, std::size_t size, std::uint8_t* chars);
-
-// The same on SSE2, which every x86-64 runs.
-std::size_t text_mode_sse2(const std::uint8_t* bytes, std::size_t size, std::uint8_t* chars);
-
-// The same a line at a time: a search for each CR and a copy of the run before
-// it. The reference for the vector pass.
-std::size_t text_mode_scalar(const std::uint8_t* bytes, std::size_t size, std::uint8_t* chars);
 
 // Where each CR LF of `bytes` collapsed, as the position of its LF among the
 // characters text_mode delivers: the map from a character back to its byte.

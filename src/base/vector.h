@@ -1,12 +1,10 @@
 #pragma once
 // Which vector instructions the build may use. SSE2 is part of every x86-64,
 // so 64-bit x86 builds (the MinGW exe included) have it without asking; any
-// other host keeps the scalar paths. A kernel with an AVX2 body as well (which
-// may use every instruction up to AVX2, SSSE3's byte shuffles among them)
-// compiles it with ORVANE_TARGET_AVX2 and picks its body once per process, by
-// host_has_avx2(), into a constant: nothing changes after that, so calls from
-// several threads stay safe. Two bodies a kernel, so that the tests and the
-// fuzz targets run both on a processor with AVX2.
+// other host has the reference row of the kernel table alone. An AVX2 body
+// (which may use every instruction up to AVX2, SSSE3's byte shuffles among
+// them) is compiled with ORVANE_TARGET_AVX2, and its row is taken only where
+// host_has_avx2() (base/kernels.h).
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -26,8 +24,6 @@
 namespace orvane {
 
 #if defined(ORVANE_VECTOR_SSE2)
-inline constexpr bool kVectorPathsBuilt = true;
-
 inline __m128i load16(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void store16(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 // One bit per byte lane, lane 0 lowest.
@@ -73,8 +69,6 @@ inline bool host_has_avx2() {
     if ((low & 6u) != 6u) return false;
     return (cpuid(7, 0).ebx & 1u << 5) != 0;
 }
-#else
-inline constexpr bool kVectorPathsBuilt = false;
 #endif
 
 }  // namespace orvane

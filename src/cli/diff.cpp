@@ -29,6 +29,10 @@ struct Side {
     // each begins, then the text's end.
     std::vector<std::size_t> placed;
     std::vector<EntryPlace> places;
+    // A programmer file: the image it holds, which is what is read, or the
+    // characters a refusal's place counts in.
+    std::vector<std::uint8_t> decoded;
+    std::vector<std::uint8_t> source;
 
     // The place of entry `index`, or of the text's end past the last entry.
     const EntryPlace* place_of(std::size_t index) const {
@@ -69,12 +73,20 @@ bool read_side(Side& side, const RunSettings& settings, Printer& printer) {
     return true;
 }
 
+// The kind of programmer file, or binary for one that is none.
+ImageFile records_of(InputKind kind) {
+    return kind == InputKind::intel_hex  ? ImageFile::intel_hex
+           : kind == InputKind::s_record ? ImageFile::srecord
+                                         : ImageFile::binary;
+}
+
 // The before side: its kind is told from its bytes, so it is loaded before any
 // line is printed, and then told as the conversion of that kind would tell it.
+// `buffer` takes a programmer file; a text or an image is held to the load limit.
 bool load_before(Side& side, std::span<std::uint8_t> buffer, const RunSettings& settings, const char* offset_text,
                  std::FILE* console, Printer& printer) {
     side.loaded = load(side.name, buffer);
-    const Loaded& loaded = side.loaded;
+    Loaded& loaded = side.loaded;
     if (loaded.failure == LoadFailure::cannot_open) {
         report_load_failure(loaded, "-diff", side.name, kLoadLimit, console, printer);
         return false;
@@ -86,11 +98,17 @@ bool load_before(Side& side, std::span<std::uint8_t> buffer, const RunSettings& 
         explain_shift_too_large(printer, offset_text, settings.offset_u32);
         return false;
     }
+    const ImageFile records = records_of(side.kind);
+    if (records == ImageFile::binary && loaded.failure == LoadFailure::none && loaded.file_size > kLoadLimit) {
+        loaded.failure = LoadFailure::too_large;
+    }
     if (loaded.failure != LoadFailure::none) {
-        report_load_failure(loaded, "-diff", side.name, kLoadLimit, console, printer);
+        report_load_failure(loaded, "-diff", side.name, records == ImageFile::binary ? kLoadLimit : kRecordFileLimit,
+                            console, printer);
         return false;
     }
-    std::fprintf(console, "file size = %" PRIu64 " bytes\n", loaded.file_size);
+    // A programmer file's size line gives the image it holds, once it is read.
+    if (records == ImageFile::binary) std::fprintf(console, "file size = %" PRIu64 " bytes\n", loaded.file_size);
     Messages messages;
     Diagnostics log(messages, printer.explaining());
     if (loaded.bytes.empty()) {
@@ -100,9 +118,14 @@ bool load_before(Side& side, std::span<std::uint8_t> buffer, const RunSettings& 
                   kind_reason(side.kind), name_char(loaded.bytes[0]).text);
     }
     printer.print(messages);
-    if (!kind_is_read(side.kind)) {
-        std::fprintf(console, "-diff:The %s file is %s, which is not read yet.\n", side.name, kind_name(side.kind));
-        return false;
+    if (records != ImageFile::binary) {
+        if (!read_records_file(records, side.name, loaded.bytes, settings, side.decoded, side.source, console,
+                               printer)) {
+            return false;
+        }
+        loaded.bytes = side.decoded;
+        loaded.file_size = side.decoded.size();
+        side.kind = InputKind::image;
     }
     // The dump stage explains what it makes of such an image.
     if (!side.is_text() && !is_entry_aligned(loaded.file_size)) {
@@ -305,15 +328,15 @@ void print_changes(const Comparison& comparison, const Side& before, const Side&
 int run_diff(const DiffNames& names, RunState& state, std::FILE* console, Printer& printer,
              const std::function<bool()>& load_after) {
     const RunSettings& settings = state.settings;
-    const std::unique_ptr<std::uint8_t[]> before_buffer(new std::uint8_t[kLoadLimit]);
-    Side before{names.before, InputKind::config_text, {}, {}, {}, {}, {}, {}};
-    if (!load_before(before, {before_buffer.get(), kLoadLimit}, settings, names.offset_text, console, printer) ||
+    const std::unique_ptr<std::uint8_t[]> before_buffer(new std::uint8_t[kRecordFileLimit]);
+    Side before{names.before, InputKind::config_text, {}, {}, {}, {}, {}, {}, {}, {}};
+    if (!load_before(before, {before_buffer.get(), kRecordFileLimit}, settings, names.offset_text, console, printer) ||
         !read_side(before, settings, printer)) {
         return kFailed;
     }
     // A programmer file read with "-ih" or "-is" is the image it holds.
     const bool after_is_text = settings.direction == Direction::text_to_image;
-    Side after{names.after, after_is_text ? InputKind::config_text : InputKind::image, {}, {}, {}, {}, {}, {}};
+    Side after{names.after, after_is_text ? InputKind::config_text : InputKind::image, {}, {}, {}, {}, {}, {}, {}, {}};
     if (!load_after()) return kFailed;
     after.loaded = state.loaded;
     if (!read_side(after, settings, printer)) return kFailed;

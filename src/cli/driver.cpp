@@ -194,25 +194,16 @@ void report_load_failure(const Loaded& loaded, const char* tag, const char* name
     explain_file_failure(printer, name, FileStep::read, loaded.reason);
 }
 
-namespace {
-
-// A programmer file: read whole, then decoded into the image that the dump
-// reads; the size line gives the image's size. Gives false when the run must end.
-bool load_records(const char* tag, const char* name, RunState& state, std::FILE* console, Printer& printer) {
-    const RunSettings& settings = state.settings;
-    state.records_file.resize(kRecordFileLimit);
-    const Loaded file = load(name, state.records_file);
-    if (file.failure != LoadFailure::none) {
-        report_load_failure(file, tag, name, kRecordFileLimit, console, printer);
-        return false;
-    }
+bool read_records_file(ImageFile file, const char* name, std::span<const std::uint8_t> bytes,
+                       const RunSettings& settings, std::vector<std::uint8_t>& image, std::vector<std::uint8_t>& source,
+                       std::FILE* console, Printer& printer) {
     printer.set_name(name);
-    RecordsStage stage = read_records(format_of(settings.image_file), file.bytes,
-                                      {settings.base_given, settings.base, kLoadLimit}, printer.explaining());
+    RecordsStage stage =
+        read_records(format_of(file), bytes, {settings.base_given, settings.base, kLoadLimit}, printer.explaining());
     if (stage.verdict == Verdict::refused) {
         // Kept by the run: an explanation log written at its end shows these lines too.
-        state.records_source = std::move(stage.source);
-        printer.set_source(state.records_source);
+        source = std::move(stage.source);
+        printer.set_source(source);
         printer.print(stage.messages);
         return false;
     }
@@ -222,9 +213,27 @@ bool load_records(const char* tag, const char* name, RunState& state, std::FILE*
         explain_image_too_large(printer, name, stage.size);
         return false;
     }
-    state.decoded = std::move(stage.image);
+    image = std::move(stage.image);
+    return true;
+}
+
+namespace {
+
+// A programmer file: read whole, then decoded into the image that the dump
+// reads. Gives false when the run must end.
+bool load_records(const char* tag, const char* name, RunState& state, std::FILE* console, Printer& printer) {
+    state.records_file.resize(kRecordFileLimit);
+    const Loaded file = load(name, state.records_file);
+    if (file.failure != LoadFailure::none) {
+        report_load_failure(file, tag, name, kRecordFileLimit, console, printer);
+        return false;
+    }
+    if (!read_records_file(state.settings.image_file, name, file.bytes, state.settings, state.decoded,
+                           state.records_source, console, printer)) {
+        return false;
+    }
     state.loaded.bytes = state.decoded;
-    state.loaded.file_size = stage.size;
+    state.loaded.file_size = state.decoded.size();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 #include "cli/printer.h"
@@ -26,6 +27,14 @@ struct RunState {
 // line (after the size line for a file that was opened), and the host's reason.
 void report_load_failure(const Loaded& loaded, const char* tag, const char* name, std::uint32_t limit,
                          std::FILE* console, Printer& printer);
+
+// The image that the bytes of a programmer file named `name` hold, as -ih and
+// -is read it (with -base when given): the size line with the image's size,
+// or the refusal's line and its explanation (the characters its place counts
+// in kept in `source`). Gives false when the run must end.
+bool read_records_file(ImageFile file, const char* name, std::span<const std::uint8_t> bytes,
+                       const RunSettings& settings, std::vector<std::uint8_t>& image, std::vector<std::uint8_t>& source,
+                       std::FILE* console, Printer& printer);
 
 // Runs the command line `argv` (argv[argc] is null) with `state` freshly made,
 // printing every message to `console`. `errors` is standard error, where the

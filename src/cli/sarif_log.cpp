@@ -4,7 +4,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "config/explain.h"
 #include "version.h"
 
 namespace orvane {
@@ -98,10 +97,6 @@ Rule rule_of(const Message& message) {
     if (message.trace >= 0) {
         std::string id = "check-" + std::to_string(message.trace);
         if (message.cause.id != nullptr) id += std::string("/") + message.cause.id;
-        const auto checks = check_words();
-        if (description == nullptr && static_cast<std::size_t>(message.trace) < checks.size()) {
-            description = checks[static_cast<std::size_t>(message.trace)].belongs;
-        }
         return {id, description};
     }
     if (message.cause.id != nullptr) return {message.cause.id, description};

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "base/kernels.h"
 #include "base/translation.h"
 #include "config/scan.h"
 
@@ -26,10 +27,9 @@ struct ImageSettings {
 // this; a larger one is scanned up to the limit). `explain` adds the
 // explanations (and the source their places count in). With `entry_starts`,
 // the position of each entry's "{" among the characters text mode delivers is
-// added there; for an accepted text, one for each entry of the image. `paths`
-// chooses the scan's ways through the text, and the result is the same on
-// every one.
+// added there; for an accepted text, one for each entry of the image. The
+// result is the same with every row of kernels.
 Translation compile(const ImageSettings& settings, std::span<const std::uint8_t> text, bool explain,
-                    std::vector<std::uint32_t>* entry_starts = nullptr, ScanPaths paths = ScanPaths::fast);
+                    std::vector<std::uint32_t>* entry_starts = nullptr, const Kernels& kernels = chosen_kernels());
 
 }  // namespace orvane

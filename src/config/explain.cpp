@@ -258,10 +258,10 @@ Shown show_token(const char* token, std::size_t length) {
 }
 
 const CauseWords* cause_for(int check, Found found) {
-    for (const CauseWords& cause : kCauseWords) {
+    for (const CauseWords& cause : cause_words()) {
         if (cause.check == check && matches(cause.found, found)) return &cause;
     }
-    for (const CauseWords& cause : kCauseWords) {
+    for (const CauseWords& cause : cause_words()) {
         if (cause.check == -1 && matches(cause.found, found)) return &cause;
     }
     return nullptr;
@@ -442,8 +442,8 @@ std::span<const CheckWords> check_words() { return kCheckWords; }
 std::span<const CauseWords> cause_words() { return kCauseWords; }
 
 void explain_check(Diagnostics& explain, TextView text, int check, std::int32_t i, std::int32_t tmp) {
-    if (!explain.on() || check < 0 || check >= static_cast<int>(std::size(kCheckWords))) return;
-    const CheckWords& words = kCheckWords[check];
+    if (!explain.on() || check < 0 || check >= static_cast<int>(check_words().size())) return;
+    const CheckWords& words = check_words()[static_cast<std::size_t>(check)];
     const std::uint32_t loaded = loaded_length(explain, text);
     // A check that looks back may stop inside a UTF-8 character.
     const std::int64_t found_at = character_start(text.bytes, loaded, tmp);

@@ -138,7 +138,7 @@ bool signed_value(Chars c, std::int64_t at, Finding& finding) {
 }
 
 // The letter O among digits, as in 0x1234O678.
-bool letter_o(Chars c, std::int64_t at, Finding&) {
+bool letter_o(Chars c, std::int64_t at, Finding& /*finding*/) {
     if (c[at] != 'O' && c[at] != 'o') return false;
     const std::uint8_t before = c[at - 1];
     return is_hex(before) || before == 'x' || before == 'X' || (is_hex(c[at + 1]) && value_begins(c, at));
@@ -171,7 +171,8 @@ Found comment_before(Chars c, std::int64_t at, std::int64_t& start) {
         start = p;
         // What stands after the '*/' on its line would be hidden by a '#' in place of the '/*'.
         std::int64_t end = p + 2;
-        while (end + 1 < c.length && c[end] != '\n' && !(c[end] == '*' && c[end + 1] == '/')) ++end;
+        while (end < c.length && c[end] != '\n' && !(c[end] == '*' && c[end + 1] == '/')) ++end;
+        if (c[end] != '*') return Found::block_comment;  // no '*/' on this line
         for (end += 2; end < c.length && c[end] != '\n'; ++end) {
             if (c[end] != ' ') return Found::block_comment_inline;
         }

@@ -40,17 +40,16 @@ struct KindRule {
     bool (*test)(std::span<const std::uint8_t>);
     const char* name;
     const char* reason;
-    bool read;  // a reader takes this kind
 };
 
 // In the order the kinds are tried; the last takes whatever is left.
 constexpr std::array<KindRule, 4> kRules = {{
-    {InputKind::intel_hex, looks_intel_hex, "Intel HEX", "its first byte other than space, CR or LF is ':'", false},
+    {InputKind::intel_hex, looks_intel_hex, "Intel HEX", "its first byte other than space, CR or LF is ':'"},
     {InputKind::s_record, looks_s_record, "S-record",
-     "its first byte other than space, CR or LF is 'S' and a digit follows", false},
+     "its first byte other than space, CR or LF is 'S' and a digit follows"},
     {InputKind::config_text, looks_config_text, "config text",
-     "it is empty or begins with a byte order mark, a space, CR, LF, tab, '#' or '{'", true},
-    {InputKind::image, looks_image, "autoload image", "it is neither Intel HEX, S-record nor config text", true},
+     "it is empty or begins with a byte order mark, a space, CR, LF, tab, '#' or '{'"},
+    {InputKind::image, looks_image, "autoload image", "it is neither Intel HEX, S-record nor config text"},
 }};
 
 const KindRule& rule_of(InputKind kind) {
@@ -72,7 +71,5 @@ InputKind recognise_kind(std::span<const std::uint8_t> bytes) {
 const char* kind_name(InputKind kind) { return rule_of(kind).name; }
 
 const char* kind_reason(InputKind kind) { return rule_of(kind).reason; }
-
-bool kind_is_read(InputKind kind) { return rule_of(kind).read; }
 
 }  // namespace orvane

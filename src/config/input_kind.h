@@ -22,7 +22,4 @@ const char* kind_name(InputKind kind);
 // other than space, CR or LF is ':'", ...
 const char* kind_reason(InputKind kind);
 
-// Whether the command and the library read this kind yet.
-bool kind_is_read(InputKind kind);
-
 }  // namespace orvane

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "base/vector.h"
 #include "image/dump_line_vector.h"
 #include "image/explain.h"
 #include "image/layout.h"
@@ -68,20 +67,18 @@ std::size_t dump_capacity(ImageView image, std::uint32_t offset_u32) {
     return static_cast<std::size_t>((image.size - position) / kEntrySize + 1) * kDumpLineBytes;
 }
 
-std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* text, DumpPaths paths) {
+std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* text, DumpLines lines) {
     // 64-bit, so a shift count near 2^32 lies beyond any file instead of wrapping.
     std::uint64_t position = static_cast<std::uint64_t>(offset_u32) + kHeaderSize;
     std::uint8_t* line = text;
     bool ended = false;
-    if (kVectorPathsBuilt && paths != DumpPaths::scalar && position < image.size) {
+    if (position < image.size) {
         // The lines of whole entries up to the first with an end-marker word; the
         // loop below then makes what is left as the rules say.
         const auto entries = static_cast<std::size_t>((image.size - position) / kEntrySize);
-        const std::size_t lines = paths == DumpPaths::fast
-                                      ? dump_lines_vector(image.bytes + position, entries, line, ended)
-                                      : dump_lines_sse2(image.bytes + position, entries, line, ended);
-        line += lines * kDumpLineBytes;
-        position += lines * kEntrySize;
+        const std::size_t made = lines(image.bytes + position, entries, line, ended);
+        line += made * kDumpLineBytes;
+        position += made * kEntrySize;
     }
     for (;;) {
         if (position >= image.size) break;
@@ -100,16 +97,17 @@ std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* t
     return static_cast<std::size_t>(line - text);
 }
 
-Translation dump(const DumpSettings& settings, std::span<const std::uint8_t> bytes, bool explain, DumpPaths paths) {
+Translation dump(const DumpSettings& settings, std::span<const std::uint8_t> image, bool explain,
+                 const Kernels& kernels) {
     Translation result;
-    const ImageView image{bytes.data(), bytes.size()};
+    const ImageView view{image.data(), image.size()};
     Diagnostics log(result.messages, explain);
-    if (!check_image(settings, image, log)) {
+    if (!check_image(settings, view, log)) {
         result.verdict = Verdict::refused;
         return result;
     }
-    result.bytes = OwnedBytes(dump_capacity(image, settings.offset_u32));
-    result.bytes.set_size(dump_into(image, settings.offset_u32, result.bytes.data(), paths));
+    result.bytes = OwnedBytes(dump_capacity(view, settings.offset_u32));
+    result.bytes.set_size(dump_into(view, settings.offset_u32, result.bytes.data(), kernels.dump_lines));
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "base/kernels.h"
 #include "base/translation.h"
 
 namespace orvane {
@@ -49,21 +50,17 @@ inline constexpr std::size_t kDumpLineChars = 27;
 // can hold, and the terminator line.
 std::size_t dump_capacity(ImageView image, std::uint32_t offset_u32);
 
-// Which way the lines are made: on the best vectors the host runs, on the SSE2
-// ones every x86-64 runs, or one digit pair at a time (hosts without vectors
-// take that way for all three). All give the same bytes for every image.
-enum class DumpPaths { fast, sse2, scalar };
-
 // Writes the entry lines and, where the rules ask for it, the terminator line at
-// `text`, which has room for dump_capacity() bytes. Gives the length written.
-std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* text, DumpPaths paths = DumpPaths::fast);
+// `text`, which has room for dump_capacity() bytes: as many as `lines` makes
+// (a dump_lines kernel, base/kernels.h), then the rest by the rules. Gives the
+// length written.
+std::size_t dump_into(ImageView image, std::uint32_t offset_u32, std::uint8_t* text, DumpLines lines);
 
 // The dump stage: the explanation of an image whose size is no multiple of 8
 // (its console line is the load's), the header check, then the text. `image`
 // holds at most kLoadLimit bytes (loading and the library refuse a larger one
-// before this). `paths` chooses how the lines are made; the text is the same
-// on every one.
+// before this). The text is the same with every row of kernels.
 Translation dump(const DumpSettings& settings, std::span<const std::uint8_t> image, bool explain,
-                 DumpPaths paths = DumpPaths::fast);
+                 const Kernels& kernels = chosen_kernels());
 
 }  // namespace orvane

@@ -35,9 +35,6 @@ inline void put_line(const LineShapes& k, __m128i digits, std::uint8_t* line) {
     store16(line + 12, _mm_or_si128(k.tail, _mm_slli_si128(_mm_unpackhi_epi64(digits, zero), 3)));
 }
 
-// The entry lines two at a time, with one body per instruction set.
-using LinesKernel = std::size_t (*)(const std::uint8_t*, std::size_t, std::uint8_t*, bool&);
-
 struct TableShapes {
     __m128i characters = _mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F');
     __m128i low_nibble = _mm_set1_epi8(0x0F);
@@ -69,6 +66,8 @@ ORVANE_TARGET_AVX2 inline void put_two_lines(const TableShapes& k, __m256i digit
     store16(second, _mm256_extracti128_si256(heads, 1));
     store16(second + 12, _mm256_extracti128_si256(tails, 1));
 }
+
+}  // namespace
 
 ORVANE_TARGET_AVX2 std::size_t dump_lines_avx2(const std::uint8_t* entries, std::size_t count, std::uint8_t* text,
                                                bool& ended) {
@@ -108,13 +107,6 @@ ORVANE_TARGET_AVX2 std::size_t dump_lines_avx2(const std::uint8_t* entries, std:
     return lines;
 }
 
-}  // namespace
-
-std::size_t dump_lines_vector(const std::uint8_t* entries, std::size_t count, std::uint8_t* text, bool& ended) {
-    static const LinesKernel kernel = host_has_avx2() ? dump_lines_avx2 : dump_lines_sse2;
-    return kernel(entries, count, text, ended);
-}
-
 std::size_t dump_lines_sse2(const std::uint8_t* entries, std::size_t count, std::uint8_t* text, bool& ended) {
     const LineShapes k;
     std::size_t lines = 0;
@@ -144,18 +136,11 @@ std::size_t dump_lines_sse2(const std::uint8_t* entries, std::size_t count, std:
     return lines;
 }
 
-#else
-
-std::size_t dump_lines_vector(const std::uint8_t* /*entries*/, std::size_t /*count*/, std::uint8_t* /*text*/,
-                              bool& /*ended*/) {
-    return 0;
-}
-
-std::size_t dump_lines_sse2(const std::uint8_t* /*entries*/, std::size_t /*count*/, std::uint8_t* /*text*/,
-                            bool& /*ended*/) {
-    return 0;
-}
-
 #endif
+
+std::size_t dump_no_lines(const std::uint8_t* /*entries*/, std::size_t /*count*/, std::uint8_t* /*text*/,
+                          bool& /*ended*/) {
+    return 0;
+}
 
 }  // namespace orvane

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "image/dump_line_vector.h"
 #include "image/layout.h"
 
 namespace orvane {
@@ -44,7 +45,7 @@ struct DumpShape {
 
 DumpShape shape_of_dump(ImageView image, std::uint32_t offset_u32) {
     std::vector<std::uint8_t> text(dump_capacity(image, offset_u32));
-    const std::size_t length = dump_into(image, offset_u32, text.data());
+    const std::size_t length = dump_into(image, offset_u32, text.data(), dump_no_lines);
     // Each line ends in "," or ";" and CR LF.
     return {length / kDumpLineBytes, length != 0 && text[length - 3] == ';'};
 }

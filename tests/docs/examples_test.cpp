@@ -21,6 +21,7 @@
 
 #include "docs/doc_text.h"
 #include "docs/transcripts.h"
+#include "support/visible.h"
 
 namespace {
 
@@ -44,24 +45,7 @@ void write_file(const fs::path& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Control characters as escapes, so that a difference in them is readable.
-std::string visible(const std::string& text) {
-    std::string out;
-    char hex[8];
-    for (unsigned char c : text) {
-        if (c == '\n') {
-            out += "\\n\n";
-        } else if (c == '\\') {
-            out += "\\\\";
-        } else if (c >= 0x20 && c != 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
+using orvane::test::visible;
 
 void run_command(const std::string& document, const fs::path& dir, const Command& c) {
     SCOPED_TRACE(document + ":" + std::to_string(c.line) + ": $ " + c.text);

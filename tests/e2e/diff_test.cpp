@@ -17,6 +17,13 @@ std::string entry(std::uint32_t field0, std::uint32_t field1) { return word(fiel
 // Config text lines as people write them, LF line ends.
 const std::string kA = "{0x10,[0x12345678]},\n{0x20,[0x9ABCDEF0]},\n{0x30,[0xFF]};\n";
 const std::string kImageA = kHeader + entry(0x10, 0x12345678) + entry(0x20, 0x9ABCDEF0) + entry(0x30, 0xFF) + kEnd;
+// kImageA as -oh writes it, and as -os writes it at 0x8000.
+const std::string kHexA =
+    ":020000040000FA\r\n:10000000A5A5A5A510000000785634122000000018\r\n"
+    ":10001000F0DEBC9A30000000FF000000FFFFFFFF91\r\n:00000001FF\r\n";
+const std::string kSrecA =
+    "S0080000612E7331398B\r\nS1138000A5A5A5A510000000785634122000000094\r\n"
+    "S1138010F0DEBC9A30000000FF000000FFFFFFFF0D\r\nS5030002FA\r\nS90380007C\r\n";
 // kImageA as the dump writes it.
 const std::string kDumpA =
     "{0x00000010,[0x12345678]},\r\n{0x00000020,[0x9ABCDEF0]},\r\n{0x00000030,[0x000000FF]},\r\n"
@@ -188,15 +195,34 @@ TEST(Diff, ARefusedSideEndsTheRunAsItsConversionWould) {
 TEST(Diff, TheBeforeSideIsToldFromItsFirstBytes) {
     const std::string after_lines = size_line(kA.size()) + "same entries\n";
     const std::vector<Case> cases = {
-        {.name = "Intel HEX, after blanks",
+        {.name = "Intel HEX, after blank lines: the image it holds",
+         .args = {"-if", "b.txt", "-diff", "a.hex"},
+         .before = {file("a.hex", "\r\n\n" + kHexA), file("b.txt", kA)},
+         .stdout_text = banner() + size_line(kImageA.size()) + after_lines},
+        {.name = "S-record at 0x8000, against an image",
+         .args = {"-ib", "b.bin", "-diff", "a.s19"},
+         .before = {file("a.s19", kSrecA), file("b.bin", kImageA)},
+         .stdout_text = banner() + size_line(kImageA.size()) + size_line(kImageA.size()) + "same entries\n"},
+        {.name = "a programmer file whose image differs",
+         .args = {"-if", "b.txt", "-diff", "a.hex"},
+         .before = {file("a.hex", kHexA), file("b.txt", "{0x10,[0x12345678]},\n{0x30,[0xFF]};\n")},
+         .stdout_text = banner() + size_line(kImageA.size()) + size_line(36) +
+                        "removed entry 2: 0x00000020 = 0x9ABCDEF0\n0 changed, 0 added, 1 removed\n",
+         .status = 1},
+        {.name = "a malformed Intel HEX side, refused as -ih refuses it",
          .args = {"-if", "b.txt", "-diff", "a.hex"},
          .before = {file("a.hex", "\r\n :10000000\n"), file("b.txt", kA)},
-         .stdout_text = banner() + size_line(13) + "-diff:The a.hex file is Intel HEX, which is not read yet.\n",
+         .stdout_text = banner() + "It isn't an Intel HEX file.\n",
          .status = 255},
-        {.name = "S-record",
+        {.name = "a malformed S-record side",
          .args = {"-if", "b.txt", "-diff", "a.s19"},
          .before = {file("a.s19", "S00F0000\n"), file("b.txt", kA)},
-         .stdout_text = banner() + size_line(9) + "-diff:The a.s19 file is S-record, which is not read yet.\n",
+         .stdout_text = banner() + "It isn't an S-record file.\n",
+         .status = 255},
+        {.name = "-base with -is holds for the before side too",
+         .args = {"-is", "b.s19", "-base", "0x8000", "-diff", "a.hex"},
+         .before = {file("a.hex", kHexA), file("b.s19", kSrecA)},
+         .stdout_text = banner() + "Its records aren't one contiguous image.\n",
          .status = 255},
         {.name = "'S' without a digit is an image",
          .args = {"-if", "b.txt", "-diff", "a.bin"},

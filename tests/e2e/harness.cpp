@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "e2e/library_rows.h"
+#include "support/visible.h"
 
 namespace fs = std::filesystem;
 
@@ -110,24 +111,7 @@ std::string describe_kind(const Entry& entry) {
     return "";
 }
 
-// Shows bytes so that a difference in control characters is readable.
-std::string visible(const std::string& text) {
-    std::string out;
-    char hex[8];
-    for (unsigned char c : text) {
-        if (c == '\n') {
-            out += "\\n\n";
-        } else if (c == '\\') {
-            out += "\\\\";
-        } else if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
+using test::visible;
 
 std::string scratch_dir_for(const std::string& name) {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();

@@ -6,11 +6,7 @@
 #include "base/limits.h"
 #include "support/stages.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
-
-#include "base/numbers.h"
 
 namespace orvane::test {
 
@@ -18,26 +14,11 @@ void ScanRecorder::entry_start(std::int32_t position) { events += "<S" + std::to
 
 void ScanRecorder::bracket_open() { events += "<B>"; }
 
-void ScanRecorder::token_char(std::uint8_t c) { events += static_cast<char>(c); }
+void ScanRecorder::token_char(std::int32_t /*position*/, std::uint8_t c) { events += static_cast<char>(c); }
 
 bool ScanRecorder::value_end() {
     events += "<V>";
     return ++values_ == stop_at_value;
-}
-
-bool ScanRecorder::number_end(const std::uint8_t* chars, std::size_t count, std::uint32_t value) {
-    if (!mark_numbers) return ScanEvents::number_end(chars, count, value);
-    const std::string token(chars, chars + count);
-    std::uint32_t read = 0;
-    EXPECT_EQ(read_number(token.c_str(), read), NumberRead::ok) << token;
-    EXPECT_EQ(value, read) << token;
-    events += token + "<N" + std::to_string(value) + ">";
-    return ++values_ == stop_at_value;
-}
-
-bool ScanRecorder::whole_entry(std::int32_t position, const Number& field0, const Number& field1) {
-    if (mark_entries) events += "<W>";
-    return ScanEvents::whole_entry(position, field0, field1);
 }
 
 bool ScanRecorder::entry_end() {
@@ -54,13 +35,13 @@ std::string trace(int check, int i, int tmp, char byte) {
     return std::string(line, static_cast<std::size_t>(length));
 }
 
-ScanRun scan_text(const std::string& chars, ScanEvents& events, std::uint32_t size, ScanPaths paths) {
+ScanRun scan_text(const std::string& chars, ScanEvents& events, std::uint32_t size) {
     std::vector<std::uint8_t> buffer(kLoadLimit + 1, 0);
     std::copy(chars.begin(), chars.end(), buffer.begin());
     Messages messages;
     Diagnostics log(messages, false);
     const ScanResult result =
-        scan_config({buffer.data(), size != 0 ? size : static_cast<std::uint32_t>(chars.size())}, events, log, paths);
+        scan_config({buffer.data(), size != 0 ? size : static_cast<std::uint32_t>(chars.size())}, events, log);
     return {result, console_text(messages)};
 }
 

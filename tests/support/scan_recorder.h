@@ -15,19 +15,11 @@ public:
     std::string events;
     int stop_at_value = 0;  // stop the scan at this value end (1 = the first); 0 = never
     bool stop_at_entry_end = false;
-    // Show a value read in one pass as its characters, "<N", its value and ">"
-    // (checked against number reading); otherwise it is recorded as the token
-    // characters and "<V>", as the checks one by one would give it.
-    bool mark_numbers = false;
-    // Show an entry taken in one step as "<W>" before its events.
-    bool mark_entries = false;
 
     void entry_start(std::int32_t position) override;
     void bracket_open() override;
-    void token_char(std::uint8_t c) override;
+    void token_char(std::int32_t position, std::uint8_t c) override;
     bool value_end() override;
-    bool number_end(const std::uint8_t* chars, std::size_t count, std::uint32_t value) override;
-    bool whole_entry(std::int32_t position, const Number& field0, const Number& field1) override;
     bool entry_end() override;
     void text_ended_in_entry() override;
 
@@ -42,8 +34,7 @@ struct ScanRun {
     ScanResult result;
     std::string console;
 };
-ScanRun scan_text(const std::string& chars, ScanEvents& events, std::uint32_t size = 0,
-                  ScanPaths paths = ScanPaths::fast);
+ScanRun scan_text(const std::string& chars, ScanEvents& events, std::uint32_t size = 0);
 
 // A trace as the scan prints it: the check, i and tmp, then the byte at tmp.
 std::string trace(int check, int i, int tmp, char byte);

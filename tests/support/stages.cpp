@@ -16,14 +16,15 @@ std::span<const std::uint8_t> bytes_of(const std::string& text) {
 }  // namespace
 
 Translated compile_text(const std::string& text, const ImageSettings& settings, ScanOptions options) {
-    Translation compiled = compile(settings, bytes_of(text), options.explain, nullptr, options.paths);
+    Translation compiled = compile(settings, bytes_of(text), options.explain, nullptr,
+                                   options.kernels != nullptr ? *options.kernels : chosen_kernels());
     const std::span<const std::uint8_t> image = compiled.bytes.view();
     return {compiled.verdict, std::string(image.begin(), image.end()), console_text(compiled.messages),
             std::move(compiled.messages)};
 }
 
-Translated dump_image(const std::string& image, const DumpSettings& settings, bool explain) {
-    Translation dumped = dump(settings, bytes_of(image), explain);
+Translated dump_image(const std::string& image, const DumpSettings& settings, bool explain, const Kernels& kernels) {
+    Translation dumped = dump(settings, bytes_of(image), explain, kernels);
     const std::span<const std::uint8_t> text = dumped.bytes.view();
     return {dumped.verdict, std::string(text.begin(), text.end()), console_text(dumped.messages),
             std::move(dumped.messages)};

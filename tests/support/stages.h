@@ -16,9 +16,12 @@ inline constexpr DumpSettings kDefaultDumpSettings{0xA5A5A5A5, 0};
 
 // How the tests run the compile stage.
 struct ScanOptions {
-    ScanPaths paths = ScanPaths::fast;
-    bool explain = false;  // each trace and refusal is explained too
+    const Kernels* kernels = nullptr;  // a row of the kernel table; null: the one chosen
+    bool explain = false;              // each trace and refusal is explained too
 };
+
+// The last row of the kernel table: no bulk path, every character through the checks.
+inline const Kernels& reference_kernels() { return kernels_here().back(); }
 
 struct Translated {
     Verdict verdict;
@@ -33,7 +36,7 @@ Translated compile_text(const std::string& text, const ImageSettings& settings =
 
 // The dump stage over `image`.
 Translated dump_image(const std::string& image, const DumpSettings& settings = kDefaultDumpSettings,
-                      bool explain = false);
+                      bool explain = false, const Kernels& kernels = chosen_kernels());
 
 // The console records of `messages`, as the command prints them.
 std::string console_text(const Messages& messages);

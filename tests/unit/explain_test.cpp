@@ -27,8 +27,8 @@ struct Explained {
 // Compiles `text` as the command does after loading it, and prints its
 // explanations as the command does: the source lines show the text as loaded,
 // comments still in it; the scan sees them blanked.
-Explained explain(const std::string& text, ScanPaths paths = ScanPaths::fast) {
-    const test::Translated run = test::compile_text(text, kDefaults, {.paths = paths, .explain = true});
+Explained explain(const std::string& text, const Kernels& kernels = chosen_kernels()) {
+    const test::Translated run = test::compile_text(text, kDefaults, {.kernels = &kernels, .explain = true});
     return {run.console, test::explanation_text(run.messages, "cfg.txt", text)};
 }
 
@@ -442,9 +442,7 @@ TEST(Explain, ThePlacesTable) {
                 EXPECT_LE(characters(words_of(line)), 100u) << line;
             }
         }
-        for (const ScanPaths paths : {ScanPaths::sse2, ScanPaths::scalar, ScanPaths::reference}) {
-            EXPECT_EQ(explain(text, paths).errors, errors);
-        }
+        for (const Kernels& row : kernels_here()) EXPECT_EQ(explain(text, row).errors, errors) << row.name;
     }
     EXPECT_NE(rows, 0);
 }
