@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/refusals.h"
@@ -263,25 +264,38 @@ Message change_note(const Change& change, const Side& before, const Side& after)
     const Side& other = after_is_text ? before : after;
     Message note;
     note.severity = Severity::note;
-    char words[256];
+    std::string words;
     const Entry& shown = change.kind == ChangeKind::removed ? change.before : change.after;
     const std::size_t own = after_is_text ? change.after_index : change.before_index;
     const std::size_t theirs = after_is_text ? change.before_index : change.after_index;
     switch (change.kind) {
         case ChangeKind::changed:
-            std::snprintf(words, sizeof words, "entry %zu: 0x%08X = 0x%08X, and 0x%08X in %s (its entry %zu)", own + 1,
-                          shown.field0, after_is_text ? change.after.field1 : change.before.field1,
-                          after_is_text ? change.before.field1 : change.after.field1, other.name, theirs + 1);
+            words += "entry ";
+            put_number(words, own + 1);
+            words += ": ";
+            put_hex(words, shown.field0);
+            words += " = ";
+            put_hex(words, after_is_text ? change.after.field1 : change.before.field1);
+            words += ", and ";
+            put_hex(words, after_is_text ? change.before.field1 : change.after.field1);
+            words += std::string(" in ") + other.name + " (its entry ";
+            put_number(words, theirs + 1);
+            words += ')';
             break;
         case ChangeKind::added:
         case ChangeKind::removed:
             if ((change.kind == ChangeKind::added) == after_is_text) {
-                std::snprintf(words, sizeof words, "entry %zu: 0x%08X = 0x%08X, which %s does not hold", own + 1,
-                              shown.field0, shown.field1, other.name);
+                words += "entry ";
+                put_number(words, own + 1);
+                words += ": ";
+                put_entry(words, shown);
+                words += std::string(", which ") + other.name + " does not hold";
             } else {
-                std::snprintf(words, sizeof words,
-                              "here %s holds its entry %zu: 0x%08X = 0x%08X, which this text does not", other.name,
-                              theirs + 1, shown.field0, shown.field1);
+                words += std::string("here ") + other.name + " holds its entry ";
+                put_number(words, theirs + 1);
+                words += ": ";
+                put_entry(words, shown);
+                words += ", which this text does not";
             }
             break;
         case ChangeKind::after_end:
@@ -298,7 +312,7 @@ Message change_note(const Change& change, const Side& before, const Side& after)
     note.line = at.place.line;
     note.column = at.place.column;
     note.offset = at.offset;
-    note.text = words;
+    note.text = std::move(words);
     return note;
 }
 
