@@ -187,7 +187,7 @@ public:
 
     // The common length of a[i..] and b[j..].
     std::size_t common(std::size_t i, std::size_t j) const {
-        const std::uint64_t* row = &rows_[(a_.size() - i) * words_];
+        const std::uint64_t* row = rows_.data() + (a_.size() - i) * words_;
         const std::size_t columns = b_.size() - j;
         std::size_t ones = 0;
         std::size_t w = 0;
@@ -205,14 +205,14 @@ private:
     }
 
     void next_row(std::size_t t, std::uint64_t value) {
-        const std::uint64_t* before = &rows_[(t - 1) * words_];
-        std::uint64_t* row = &rows_[t * words_];
+        const std::uint64_t* before = rows_.data() + (t - 1) * words_;
+        std::uint64_t* row = rows_.data() + t * words_;
         const std::size_t s = symbol(value);
         if (s == kAbsent) {
             std::copy(before, before + words_, row);
             return;
         }
-        const std::uint64_t* match = &matches_[s * words_];
+        const std::uint64_t* match = matches_.data() + s * words_;
         std::uint64_t carry = 0;
         std::uint64_t borrow = 0;
         for (std::size_t w = 0; w < words_; ++w) {
