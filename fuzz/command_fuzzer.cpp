@@ -9,7 +9,8 @@
 //
 // Checks: the exit status is 0 or -1; no file is lost or changed unless the run
 // names it as its output (or it is the temporary image); an output written with
-// status 0 holds exactly what the in-memory translators make of the loaded input;
+// status 0 holds exactly what the in-memory translators make of the loaded input
+// (and, for -oh and -os, what the programmer file's writer makes of the image);
 // a run with "-check" leaves every file as it was and makes no temporary image.
 
 #include <fcntl.h>
@@ -27,6 +28,7 @@
 
 #include "cli/convert.h"
 #include "cli/driver.h"
+#include "image/records.h"
 #include "round_trip.h"
 
 namespace {
@@ -163,8 +165,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   static_cast<std::uint8_t>(settings.fill_value & 0xFF)};
         const CompiledText compiled = compile_text(image, state.loaded.bytes.data(), state.loaded.bytes.size());
         require(compiled.accepted, "a text-to-image run ends with 0 only for an accepted text");
-        require(written == compiled.image, "the output holds the image compiled in memory");
-        require(read_all(kTempImageName) == compiled.image, "the temporary image holds the same bytes");
+        // -oh and -os: the image as the programmer file its writer makes (no '/' in a name here).
+        Bytes expected = compiled.image;
+        if (settings.image_file != ImageFile::binary) {
+            const RecordFormat format =
+                settings.image_file == ImageFile::intel_hex ? RecordFormat::intel_hex : RecordFormat::srecord;
+            const Encoded encoded =
+                encode_records(format, compiled.image,
+                               {settings.base,
+                                settings.record_length,
+                                {reinterpret_cast<const std::uint8_t*>(output.data()), output.size()}});
+            require(encoded.fault == EncodeFault::none, "a programmer file is written only when its records hold it");
+            expected = encoded.text;
+        }
+        require(written == expected, "the output holds the image compiled in memory, as its kind of file holds it");
+        if (!names(output, kTempImageName)) {
+            require(read_all(kTempImageName) == compiled.image, "the temporary image holds the same bytes");
+        }
     } else {
         const Bytes image(state.loaded.bytes.begin(), state.loaded.bytes.end());
         require(written == dump_image(image, settings.offset_u32),
