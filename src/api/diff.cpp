@@ -122,8 +122,9 @@ orvane_status compare(const orvane_settings* s, Given before, Given after, orvan
                                     {"before", "changes", "before_size"}, reporter, settings);
     if (taken != ORVANE_OK) return taken;
     if (after.data == nullptr && after.size != 0) {
-        orvane::api::tell_argument(reporter, "after is NULL with after_size %zu: it may be NULL only with after_size 0",
-                                   after.size);
+        orvane::api::tell_argument(reporter,
+                                   "after is NULL with after_size %llu: it may be NULL only with after_size 0",
+                                   static_cast<unsigned long long>(after.size));
         return ORVANE_BAD_ARGUMENT;
     }
     Side old_side;
