@@ -153,7 +153,7 @@ else()
   install(FILES ${ORVANE_LIBRARY_EXAMPLES} DESTINATION ${ORVANE_LIBRARY_DOCDIR}/examples COMPONENT development)
   # The library's packages carry the copyright and the changelog in their own
   # directories, as every Debian package does.
-  foreach(component_package library:liborvane${ORVANE_SOVERSION} development:liborvane-dev)
+  foreach(component_package library:liborvane${ORVANE_SOVERSION} development:liborvane-dev python:python3-orvane)
     string(REPLACE ":" ";" component_package ${component_package})
     list(GET component_package 0 component)
     list(GET component_package 1 package)
@@ -251,7 +251,7 @@ else()
   # named by its soname, and the files to build against it. The .tar.gz stays one
   # archive of everything.
   set(CPACK_DEB_COMPONENT_INSTALL ON)
-  set(CPACK_COMPONENTS_ALL command library development)
+  set(CPACK_COMPONENTS_ALL command library development python)
   set(CPACK_DEBIAN_COMMAND_PACKAGE_NAME orvane)
   set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME liborvane${ORVANE_SOVERSION})
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME liborvane-dev)
@@ -259,6 +259,21 @@ else()
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
       "liborvane${ORVANE_SOVERSION} (= ${PROJECT_VERSION}), orvane (= ${PROJECT_VERSION})")
+  # The Python module (python/): pure Python over liborvane.so.1 through ctypes,
+  # so one package for every architecture, tied to the library of its version.
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-orvane)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3:any, liborvane${ORVANE_SOVERSION} (= ${PROJECT_VERSION})")
+  string(JOIN "\n" CPACK_COMPONENT_PYTHON_DESCRIPTION
+    "autoload images to config text and back, Python 3 module"
+    "The module orvane converts, in both directions and in memory, between an"
+    "autoload image and the config text people read and edit, with exactly the"
+    "bytes the orvane command writes, for flashing stations and test benches"
+    "scripted in Python. A refused input raises an exception whose diagnostics"
+    "give the line, column and byte of each reason."
+    ""
+    "It calls liborvane${ORVANE_SOVERSION} through ctypes, so nothing is compiled on install.")
   set(CPACK_DEBIAN_LIBRARY_PACKAGE_MULTIARCH same)
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_MULTIARCH same)
   # The shlibs file: a program built against liborvane.so.1 depends on this

@@ -24,7 +24,7 @@ artifacts="$root/$build/artifacts"
 rm -rf "$artifacts" && mkdir -p "$artifacts"
 
 # The seeds (and dictionary) of a target that shares another's input format.
-declare -A seeds_of=([scan_paths]=config_text [text_read]=config_text [dump_paths]=image [library]=config_text)
+declare -A seeds_of=([scan_paths]=config_text [text_read]=config_text [dump_paths]=image [library]=config_text [edit_script]=image)
 
 # One target: its working corpus grows in a scratch directory, the seeds stay
 # as they are. Gives non-zero on a finding.
@@ -42,7 +42,7 @@ fuzz_one() {
     return "$status"
 }
 
-targets=(config_text image command scan_paths text_read dump_paths library records)
+targets=(config_text image command scan_paths text_read dump_paths library records edit_script)
 declare -A pids
 if (($(nproc) >= 4)); then
     echo "-- ${targets[*]}: ${seconds} s each, side by side"

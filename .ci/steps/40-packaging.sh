@@ -9,13 +9,16 @@
 # must pass lintian with no error and no warning, the packaged bash completion is
 # tried with bash itself, and the library's consumers (tests/consumers/) and its
 # guide's examples are built against the installed prefix and against the
-# unpacked .debs.
+# unpacked .debs. python3-orvane (Architecture all, over liborvane1 of its
+# version) is installed with apt-get beside liborvane1, and the module's tests
+# and its guide's example run against it from outside the source; the two
+# packages are removed again afterwards unless they were there before.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 
 source .ci/packages.sh
-need_packages cmake g++ make ninja-build man-db dpkg-dev lintian pkgconf file
+need_packages cmake g++ make ninja-build man-db dpkg-dev lintian pkgconf file python3
 
 build=build-packaging
 work=$(mktemp -d)
@@ -69,6 +72,9 @@ development=(include/orvane.h "$libdir/liborvane.so" "$libdir/liborvane.a" "$lib
     "$libdir/cmake/orvane/OrvaneAddImage.cmake" share/cmake/orvane/orvane-config.cmake
     share/cmake/orvane/orvane-config-version.cmake share/doc/liborvane-dev/copyright
     share/doc/liborvane-dev/changelog.gz share/doc/liborvane-dev/library.md "${pages[@]}" "${examples[@]}")
+python_files=(lib/python3/dist-packages/orvane/__init__.py lib/python3/dist-packages/orvane/_native.py
+    lib/python3/dist-packages/orvane/py.typed share/doc/python3-orvane/python.md share/doc/python3-orvane/station.py
+    share/doc/python3-orvane/copyright share/doc/python3-orvane/changelog.gz)
 
 # The shared library exports orvane_* alone, under the version node ORVANE_1.
 check_exports() {
@@ -83,7 +89,7 @@ check_exports() {
 echo "-- cmake --install --strip into a scratch prefix"
 prefix=$work/prefix
 cmake --install "$build" --strip --prefix "$prefix" >/dev/null
-for f in "${installed[@]}" "${library[@]}" "${development[@]}"; do
+for f in "${installed[@]}" "${library[@]}" "${development[@]}" "${python_files[@]}"; do
     [[ -f "$prefix/$f" ]] || fail "cmake --install did not install $f"
 done
 check_stripped "$prefix/bin/orvane"
@@ -136,8 +142,9 @@ arch=$(dpkg --print-architecture)
 deb=$build/packages/orvane_${version}_$arch.deb
 libdeb=$build/packages/liborvane${soversion}_${version}_$arch.deb
 devdeb=$build/packages/liborvane-dev_${version}_$arch.deb
+pydeb=$build/packages/python3-orvane_${version}_all.deb
 tgz=$build/packages/orvane-$version-Linux.tar.gz
-for f in "$deb" "$libdeb" "$devdeb" "$tgz"; do
+for f in "$deb" "$libdeb" "$devdeb" "$pydeb" "$tgz"; do
     [[ -f "$f" ]] || fail "cpack made no $f"
 done
 
@@ -158,6 +165,10 @@ deb_has() {  # deb files...
 }
 deb_has "$libdeb" "${library[@]}" "$libdir/liborvane.so.$version"
 deb_has "$devdeb" "${development[@]}"
+deb_has "$pydeb" "${python_files[@]}"
+[[ "$(dpkg-deb -f "$pydeb" Architecture)" == all ]] || fail "python3-orvane is not Architecture: all"
+[[ "$(dpkg-deb -f "$pydeb" Depends)" == *"liborvane$soversion (= $version)"* ]] ||
+    fail "python3-orvane does not depend on liborvane$soversion (= $version)"
 dpkg-deb -c "$libdeb" | awk '{ print $6 }' >"$work/list"
 ! grep -qE 'liborvane\.(so|a)$' "$work/list" || fail "liborvane$soversion holds the .so link or the .a"
 [[ "$(dpkg-deb -f "$devdeb" Depends)" == *"liborvane$soversion (= $version)"* ]] ||
@@ -179,17 +190,17 @@ grep -qxF 'activate-noawait ldconfig' <(dpkg-deb --ctrl-tarfile "$libdeb" | tar 
     fail "liborvane$soversion does not activate the ldconfig trigger"
 
 tar tzf "$tgz" >"$work/tgz.list"
-for f in "${installed[@]}" "${library[@]}" "${development[@]}"; do
+for f in "${installed[@]}" "${library[@]}" "${development[@]}" "${python_files[@]}"; do
     grep -qxF "orvane-$version-Linux/$f" "$work/tgz.list" || fail "the .tar.gz lacks $f"
 done
 ! grep -q lintian "$work/tgz.list" || fail "the .tar.gz carries the .deb's lintian override"
 
-echo "-- lintian on the three .debs (fails on any error or warning)"
+echo "-- lintian on the four .debs (fails on any error or warning)"
 # Every tag is shown: overridden ones (O:) with the override's reason, and info
 # tags. lintian's own --fail-on counts overridden tags once --show-overrides is
 # given, so the verdict is read from the tags it prints: any E: or W: fails.
 lintian_status=0
-lintian --fail-on none --display-info --show-overrides "$deb" "$libdeb" "$devdeb" >"$work/lintian.txt" 2>"$work/lintian.err" ||
+lintian --fail-on none --display-info --show-overrides "$deb" "$libdeb" "$devdeb" "$pydeb" >"$work/lintian.txt" 2>"$work/lintian.err" ||
     lintian_status=$?
 cat "$work/lintian.txt"
 grep -v 'running with root privileges is not recommended' "$work/lintian.err" >&2 || true
@@ -223,3 +234,36 @@ echo "-- the guide's examples, as liborvane-dev installs them, against the unpac
 bash "$root/tests/docs/library_examples.sh" "$root" "$work/debs/usr" "$work/examples-deb" ||
     fail "an example of the library's guide failed against the unpacked .debs"
 echo "   $(basename "$deb"): $(wc -l <"$work/deb.list") entries; $(basename "$tgz"): $(wc -l <"$work/tgz.list") entries"
+
+echo "-- python3-orvane: apt-get install with liborvane1, the module's tests and its guide's example"
+# One run at a time on a machine: the packages are the system's while the tests run.
+exec 9>"${TMPDIR:-/tmp}/orvane-python3-deb.lock"
+flock -w 600 9 || fail "another run holds ${TMPDIR:-/tmp}/orvane-python3-deb.lock"
+had=()
+for package in python3-orvane "liborvane$soversion"; do
+    dpkg -s "$package" >/dev/null 2>&1 && had+=("$package")
+done
+remove_installed() {
+    local package
+    for package in python3-orvane "liborvane$soversion"; do
+        [[ " ${had[*]} " == *" $package "* ]] ||
+            DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=120 "$package" >/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap remove_installed EXIT
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=120 "$root/$pydeb" "$root/$libdeb" \
+    >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install of python3-orvane and liborvane$soversion failed"; }
+# The system's python3 as a station runs it, in a directory outside the source,
+# with the command of the unpacked .deb for the outputs to compare with.
+mkdir -p "$work/python"
+cp -r python/tests "$work/python/tests"
+module=$(cd "$work/python" && /usr/bin/python3 -c 'import orvane; print(orvane.__file__)')
+[[ "$module" == /usr/lib/python3/dist-packages/orvane/__init__.py ]] || fail "python3 imports orvane from $module"
+(cd "$work/python/tests" && PYTHONDONTWRITEBYTECODE=1 ORVANE_COMMAND="$work/deb/usr/bin/orvane" \
+    ORVANE_PLACES_TABLE="$root/tests/editors/places.txt" /usr/bin/python3 -m unittest 2>&1) >"$work/python.log" ||
+    { cat "$work/python.log"; fail "the module's tests fail against the installed python3-orvane"; }
+! grep -q 'skipped' "$work/python.log" || { cat "$work/python.log"; fail "a test of the module was skipped"; }
+echo "   $(tail -n 3 "$work/python.log" | tr '\n' ' ')"
+(cd "$work" && bash "$root/tests/docs/python_example.sh" "$root" /usr/share/doc/python3-orvane /usr/bin/python3 \
+    "$work/deb/usr/bin/orvane" "$work/guide") || fail "the Python guide's example fails against the installed package"

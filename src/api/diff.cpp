@@ -2,6 +2,7 @@
 // orvane_read_text or orvane_read_image reads it; the changes are the ones the
 // command prints, as values.
 
+#include <cinttypes>
 #include <cstdlib>
 #include <cstring>
 #include <span>
@@ -121,10 +122,11 @@ orvane_status compare(const orvane_settings* s, Given before, Given after, orvan
         orvane::api::take_arguments(s, before.data, before.size, changes != nullptr ? &unused : nullptr,
                                     {"before", "changes", "before_size"}, reporter, settings);
     if (taken != ORVANE_OK) return taken;
+    if (changes == nullptr) return ORVANE_BAD_ARGUMENT;  // take_arguments has told it
     if (after.data == nullptr && after.size != 0) {
         orvane::api::tell_argument(reporter,
-                                   "after is NULL with after_size %llu: it may be NULL only with after_size 0",
-                                   static_cast<unsigned long long>(after.size));
+                                   "after is NULL with after_size %" PRIu64 ": it may be NULL only with after_size 0",
+                                   static_cast<std::uint64_t>(after.size));
         return ORVANE_BAD_ARGUMENT;
     }
     Side old_side;

@@ -187,7 +187,7 @@ public:
 
     // The common length of a[i..] and b[j..].
     std::size_t common(std::size_t i, std::size_t j) const {
-        const std::uint64_t* row = &rows_[(a_.size() - i) * words_];
+        const std::uint64_t* row = rows_.data() + (a_.size() - i) * words_;
         const std::size_t columns = b_.size() - j;
         std::size_t ones = 0;
         std::size_t w = 0;
@@ -205,14 +205,14 @@ private:
     }
 
     void next_row(std::size_t t, std::uint64_t value) {
-        const std::uint64_t* before = &rows_[(t - 1) * words_];
-        std::uint64_t* row = &rows_[t * words_];
+        const std::uint64_t* before = rows_.data() + (t - 1) * words_;
+        std::uint64_t* row = rows_.data() + t * words_;
         const std::size_t s = symbol(value);
         if (s == kAbsent) {
             std::copy(before, before + words_, row);
             return;
         }
-        const std::uint64_t* match = &matches_[s * words_];
+        const std::uint64_t* match = matches_.data() + s * words_;
         std::uint64_t carry = 0;
         std::uint64_t borrow = 0;
         for (std::size_t w = 0; w < words_; ++w) {
@@ -249,6 +249,85 @@ void middle_by_bits(Values a, Values b, std::vector<Edit>& script) {
             return bits.common(x + 1, y) == keep_left;
         },
         script);
+}
+
+// A filter of 4096 bits over a few hundred values, and the values themselves.
+class ValueSet {
+public:
+    void add(std::uint64_t value) {
+        values_.push_back(value);
+        const unsigned bit = bit_of(value);
+        filter_[bit / 64] |= 1ULL << (bit % 64);
+    }
+    std::size_t size() const { return values_.size(); }
+    const std::vector<std::uint64_t>& values() const { return values_; }
+    bool holds(std::uint64_t value) const {
+        const unsigned bit = bit_of(value);
+        if ((filter_[bit / 64] >> (bit % 64) & 1) == 0) return false;
+        return std::find(values_.begin(), values_.end(), value) != values_.end();
+    }
+
+private:
+    static unsigned bit_of(std::uint64_t value) { return static_cast<unsigned>((value * 0x9E3779B97F4A7C15ULL) >> 52); }
+
+    std::uint64_t filter_[64] = {};
+    std::vector<std::uint64_t> values_;
+};
+
+// Values changed, added or removed at the same index (a review's commonest
+// shape): when no value left out there on one side stands anywhere on the
+// other, each such value is left out by every script of least length and every
+// other value is kept. Then the walk from the start removes each run of them
+// on `a`'s side before it adds the run on `b`'s (a removal keeps the least
+// length exactly when its value is left out), with no search. Gives false,
+// having written nothing, when that is not so.
+bool middle_in_place(Values a, Values b, std::vector<Edit>& script) {
+    constexpr std::size_t kMostLeftOut = 512;
+    const std::size_t common = std::min(a.size(), b.size());
+    if (a.size() - common + b.size() - common > kMostLeftOut) return false;
+    // A value kept at its index stands on both sides; so no value left out on
+    // one side stands on the other when none is kept anywhere and none is left
+    // out on both.
+    ValueSet from_a;
+    ValueSet from_b;
+    ValueSet left_out;
+    for (std::size_t k = 0; k < common; ++k) {
+        if (a[k] == b[k]) continue;
+        if (from_a.size() == kMostLeftOut) return false;
+        from_a.add(a[k]);
+        from_b.add(b[k]);
+    }
+    for (std::size_t k = common; k < a.size(); ++k) from_a.add(a[k]);
+    for (std::size_t k = common; k < b.size(); ++k) from_b.add(b[k]);
+    for (const std::uint64_t value : from_a.values()) {
+        if (from_b.holds(value)) return false;
+        left_out.add(value);
+    }
+    for (const std::uint64_t value : from_b.values()) left_out.add(value);
+    for (std::size_t k = 0; k < common; ++k) {
+        if (a[k] == b[k] && left_out.holds(a[k])) return false;
+    }
+    // Every value of both sides is one edit or half of a kept pair.
+    const std::size_t first = script.size();
+    script.resize(first + a.size() + b.size() - (common - from_b.size() + (b.size() - common)));
+    Edit* out = script.data() + first;
+    const auto put = [&out](std::size_t count, Edit edit) {
+        std::memset(out, static_cast<int>(edit), count);
+        out += count;
+    };
+    std::size_t k = 0;
+    do {
+        const std::size_t from = k;
+        while (k < common && a[k] == b[k]) ++k;
+        put(k - from, Edit::keep);
+        const std::size_t changed = k;
+        while (k < common && a[k] != b[k]) ++k;
+        // A run that reaches the end of the shorter side runs on into the rest
+        // of the longer one.
+        put(k - changed + (k == common ? a.size() - common : 0), Edit::remove);
+        put(k - changed + (k == common ? b.size() - common : 0), Edit::add);
+    } while (k < common);
+    return true;
 }
 
 bool middle_by_search(Values a, Values b, int limit, std::vector<Edit>& script) {
@@ -290,6 +369,10 @@ std::vector<Edit> edit_script(Records before, Records after, ScriptWay way) {
     // The search first unless the bits are asked for (or one side is empty,
     // which the bits walk at once); the bits where the search gives up.
     const bool bits_only = way == ScriptWay::bits || a.empty() || b.empty();
+    if (way == ScriptWay::chosen && !bits_only && middle_in_place(a, b, script)) {
+        script.insert(script.end(), end, Edit::keep);
+        return script;
+    }
     const int limit = way == ScriptWay::search ? std::numeric_limits<int>::max() - 1 : search_limit(a.size(), b.size());
     if (bits_only || !middle_by_search(a, b, limit, script)) middle_by_bits(a, b, script);
     script.insert(script.end(), end, Edit::keep);

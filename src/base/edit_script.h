@@ -25,7 +25,10 @@ enum class Edit : std::uint8_t { keep, remove, add };
 //   with the square of the edits, so it gives up past a limit set by the sizes.
 // - bits: the longest common subsequence for every pair of suffixes, 64
 //   columns to a word (O(NM/64)), whatever the edits.
-// - chosen: search, and bits where search gives up.
+// - chosen: first the values changed, added or removed at the same index,
+//   when no value left out there on one side stands anywhere on the other
+//   (then each of them is an edit of every least script, and no search is
+//   needed: O(N+M)); else search, and bits where search gives up.
 enum class ScriptWay : std::uint8_t { chosen, search, bits };
 
 // `way` search alone never gives up (tests and fuzz targets use it on small

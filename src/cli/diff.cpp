@@ -1,8 +1,10 @@
 #include "cli/diff.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/refusals.h"
@@ -24,12 +26,23 @@ struct Side {
     TextEntries text;
     ImageEntries image;
     ComparedSide compared;
-    // A text with changes to show: where each entry begins, then its end.
+    // A text with changes to show: the entries its lines and notes name, where
+    // each begins, then the text's end.
+    std::vector<std::size_t> placed;
     std::vector<EntryPlace> places;
     // A programmer file: the image it holds, which is what is read, or the
     // characters a refusal's place counts in.
     std::vector<std::uint8_t> decoded;
     std::vector<std::uint8_t> source;
+
+    // The place of entry `index`, or of the text's end past the last entry.
+    const EntryPlace* place_of(std::size_t index) const {
+        if (places.empty()) return nullptr;
+        if (index >= text.starts.size()) return &places.back();
+        const auto at = std::lower_bound(placed.begin(), placed.end(), index);
+        if (at == placed.end() || *at != index) return nullptr;
+        return &places[static_cast<std::size_t>(at - placed.begin())];
+    }
 
     bool is_text() const { return kind == InputKind::config_text; }
 };
@@ -122,6 +135,20 @@ bool load_before(Side& side, std::span<std::uint8_t> buffer, const RunSettings& 
     return true;
 }
 
+// The places of the entries `comparison` names on the text `side`.
+void place_shown(const Comparison& comparison, bool before, bool with_offsets, Side& side) {
+    const std::size_t entries = side.text.starts.size();
+    for (const Change& change : comparison.changes) {
+        const std::size_t index = before ? change.before_index : change.after_index;
+        if (index < entries) side.placed.push_back(index);
+    }
+    std::sort(side.placed.begin(), side.placed.end());
+    side.placed.erase(std::unique(side.placed.begin(), side.placed.end()), side.placed.end());
+    std::vector<std::uint32_t> starts(side.placed.size());
+    for (std::size_t k = 0; k < starts.size(); ++k) starts[k] = side.text.starts[side.placed[k]];
+    side.places = places_of(side.loaded.bytes, starts, with_offsets);
+}
+
 // Lines made by hand: a diff of two large inputs may print thousands.
 void put_hex(std::string& line, std::uint32_t word) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -130,7 +157,15 @@ void put_hex(std::string& line, std::uint32_t word) {
     line.append(text, sizeof text);
 }
 
-void put_number(std::string& line, std::uint64_t number) { line += std::to_string(number); }
+void put_number(std::string& line, std::uint64_t number) {
+    char digits[20];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    while (count > 0) line += digits[--count];
+}
 
 void put_entry(std::string& line, const Entry& entry) {
     put_hex(line, entry.field0);
@@ -142,11 +177,12 @@ void put_entry(std::string& line, const Entry& entry) {
 void put_entry_at(std::string& line, const Side& side, std::size_t index) {
     line += "entry ";
     put_number(line, index + 1);
-    if (side.is_text() && index < side.places.size()) {
+    const EntryPlace* place = side.is_text() ? side.place_of(index) : nullptr;
+    if (place != nullptr) {
         line += " (";
         line += side.name;
         line += ':';
-        put_number(line, side.places[index].place.line);
+        put_number(line, place->place.line);
         line += ')';
     }
 }
@@ -160,8 +196,8 @@ void put_bytes(std::string& line, std::uint64_t count, const char* unit) {
     line += unit;
 }
 
-std::string change_line(const Change& change, const Side& before, const Side& after) {
-    std::string line;
+// Appends the change's line to `line`.
+void put_change(std::string& line, const Change& change, const Side& before, const Side& after) {
     switch (change.kind) {
         case ChangeKind::changed:
             line += "changed ";
@@ -203,7 +239,6 @@ std::string change_line(const Change& change, const Side& before, const Side& af
             break;
     }
     line += '\n';
-    return line;
 }
 
 std::string summary_line(const Comparison& comparison) {
@@ -217,7 +252,8 @@ std::string summary_line(const Comparison& comparison) {
 // Where a change stands in the text side: at its entry there, or, for an entry
 // the text does not hold, at the entry that follows (or the end of the text).
 const EntryPlace& place_in(const Side& text, std::size_t index) {
-    return text.places[index < text.places.size() ? index : text.places.size() - 1];
+    const EntryPlace* place = text.place_of(index);
+    return place != nullptr ? *place : text.places.back();
 }
 
 // The change as a note at its place in the text side, so an editor's quickfix
@@ -228,25 +264,38 @@ Message change_note(const Change& change, const Side& before, const Side& after)
     const Side& other = after_is_text ? before : after;
     Message note;
     note.severity = Severity::note;
-    char words[256];
+    std::string words;
     const Entry& shown = change.kind == ChangeKind::removed ? change.before : change.after;
     const std::size_t own = after_is_text ? change.after_index : change.before_index;
     const std::size_t theirs = after_is_text ? change.before_index : change.after_index;
     switch (change.kind) {
         case ChangeKind::changed:
-            std::snprintf(words, sizeof words, "entry %zu: 0x%08X = 0x%08X, and 0x%08X in %s (its entry %zu)", own + 1,
-                          shown.field0, after_is_text ? change.after.field1 : change.before.field1,
-                          after_is_text ? change.before.field1 : change.after.field1, other.name, theirs + 1);
+            words += "entry ";
+            put_number(words, own + 1);
+            words += ": ";
+            put_hex(words, shown.field0);
+            words += " = ";
+            put_hex(words, after_is_text ? change.after.field1 : change.before.field1);
+            words += ", and ";
+            put_hex(words, after_is_text ? change.before.field1 : change.after.field1);
+            words += std::string(" in ") + other.name + " (its entry ";
+            put_number(words, theirs + 1);
+            words += ')';
             break;
         case ChangeKind::added:
         case ChangeKind::removed:
             if ((change.kind == ChangeKind::added) == after_is_text) {
-                std::snprintf(words, sizeof words, "entry %zu: 0x%08X = 0x%08X, which %s does not hold", own + 1,
-                              shown.field0, shown.field1, other.name);
+                words += "entry ";
+                put_number(words, own + 1);
+                words += ": ";
+                put_entry(words, shown);
+                words += std::string(", which ") + other.name + " does not hold";
             } else {
-                std::snprintf(words, sizeof words,
-                              "here %s holds its entry %zu: 0x%08X = 0x%08X, which this text does not", other.name,
-                              theirs + 1, shown.field0, shown.field1);
+                words += std::string("here ") + other.name + " holds its entry ";
+                put_number(words, theirs + 1);
+                words += ": ";
+                put_entry(words, shown);
+                words += ", which this text does not";
             }
             break;
         case ChangeKind::after_end:
@@ -263,7 +312,7 @@ Message change_note(const Change& change, const Side& before, const Side& after)
     note.line = at.place.line;
     note.column = at.place.column;
     note.offset = at.offset;
-    note.text = words;
+    note.text = std::move(words);
     return note;
 }
 
@@ -276,8 +325,9 @@ void print_changes(const Comparison& comparison, const Side& before, const Side&
         printer.set_source(text.text.source);
     }
     std::string out;
+    out.reserve(80 * comparison.changes.size() + 64);
     for (const Change& change : comparison.changes) {
-        out += change_line(change, before, after);
+        put_change(out, change, before, after);
         if (!notes) continue;
         std::fwrite(out.data(), 1, out.size(), console);
         out.clear();
@@ -293,22 +343,23 @@ int run_diff(const DiffNames& names, RunState& state, std::FILE* console, Printe
              const std::function<bool()>& load_after) {
     const RunSettings& settings = state.settings;
     const std::unique_ptr<std::uint8_t[]> before_buffer(new std::uint8_t[kRecordFileLimit]);
-    Side before{names.before, InputKind::config_text, {}, {}, {}, {}, {}, {}, {}};
+    Side before{names.before, InputKind::config_text, {}, {}, {}, {}, {}, {}, {}, {}};
     if (!load_before(before, {before_buffer.get(), kRecordFileLimit}, settings, names.offset_text, console, printer) ||
         !read_side(before, settings, printer)) {
         return kFailed;
     }
     // A programmer file read with "-ih" or "-is" is the image it holds.
     const bool after_is_text = settings.direction == Direction::text_to_image;
-    Side after{names.after, after_is_text ? InputKind::config_text : InputKind::image, {}, {}, {}, {}, {}, {}, {}};
+    Side after{names.after, after_is_text ? InputKind::config_text : InputKind::image, {}, {}, {}, {}, {}, {}, {}, {}};
     if (!load_after()) return kFailed;
     after.loaded = state.loaded;
     if (!read_side(after, settings, printer)) return kFailed;
 
     const Comparison comparison = compare_sides(before.compared, after.compared);
-    // The lines of a text's entries are counted only when there are changes to show.
+    // The lines of a text's entries are counted only for the entries shown.
     for (Side* side : {&before, &after}) {
-        if (side->is_text() && !comparison.same()) side->places = places_of(side->loaded.bytes, side->text.starts);
+        if (side->is_text() && !comparison.same())
+            place_shown(comparison, side == &before, printer.explaining(), *side);
     }
     print_changes(comparison, before, after, console, printer);
     return comparison.same() ? kSameStatus : kDifferStatus;

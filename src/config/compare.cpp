@@ -24,6 +24,18 @@ struct Item {
 // sides. The additions are looked up by register, so a long run costs
 // n log n, not n * n.
 void pair_changes(std::vector<Item>& run, Records before, Records after) {
+    // A value changed in place, the commonest run, needs no lookup.
+    if (run.size() == 2 && run[0].edit == Edit::remove && run[1].edit == Edit::add) {
+        const Entry old_entry = entry_at(before, run[0].before_index);
+        const Entry new_entry = entry_at(after, run[1].after_index);
+        if (old_entry.field0 == new_entry.field0 && old_entry.field1 != new_entry.field1) {
+            run[0].partner = 1;
+            run[0].paired = true;
+            run[1].partner = 0;
+            run[1].paired = true;
+        }
+        return;
+    }
     struct Added {
         std::uint32_t field0;
         std::size_t at;  // in the run
@@ -97,8 +109,9 @@ void emit_run(std::vector<Item>& run, Records before, Records after, std::size_t
         }
         out.changes.push_back(change);
     }
-    std::stable_sort(out.changes.begin() + static_cast<std::ptrdiff_t>(first), out.changes.end(),
-                     [](const Change& l, const Change& r) { return l.after_index < r.after_index; });
+    const auto by_after = [](const Change& l, const Change& r) { return l.after_index < r.after_index; };
+    const auto lines = out.changes.begin() + static_cast<std::ptrdiff_t>(first);
+    if (!std::is_sorted(lines, out.changes.end(), by_after)) std::stable_sort(lines, out.changes.end(), by_after);
 }
 
 bool same_bytes(ImageView a, ImageView b) {
@@ -121,12 +134,16 @@ Comparison compare_sides(const ComparedSide& before, const ComparedSide& after) 
     std::size_t y = 0;
     std::size_t k = 0;
     for (;;) {
-        // Most of a review is kept.
-        while (k < script.size() && script[k] == Edit::keep) {
-            ++k;
-            ++x;
-            ++y;
+        // Most of a review is kept: eight edits at a time over a run of keeps.
+        const std::size_t kept_from = k;
+        static_assert(static_cast<int>(Edit::keep) == 0);
+        for (std::uint64_t eight = 0; k + 8 <= script.size(); k += 8) {
+            std::memcpy(&eight, script.data() + k, 8);
+            if (eight != 0) break;
         }
+        while (k < script.size() && script[k] == Edit::keep) ++k;
+        x += k - kept_from;
+        y += k - kept_from;
         if (k == script.size()) break;
         run.clear();
         for (; k < script.size() && script[k] != Edit::keep; ++k) {

@@ -1,9 +1,11 @@
 #include "config/entries.h"
 
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "base/text_mode.h"
+#include "base/vector.h"
 #include "image/layout.h"
 
 namespace orvane {
@@ -22,31 +24,49 @@ TextEntries read_text_entries(const ImageSettings& settings, std::span<const std
     return result;
 }
 
-std::vector<EntryPlace> places_of(std::span<const std::uint8_t> text, std::span<const std::uint32_t> starts) {
-    std::vector<std::uint8_t> chars(text.size());
-    const std::size_t count = text_mode(text.data(), text.size(), chars.data());
+namespace {
+
+// The line feeds among `count` characters, sixteen at a time where the host
+// has vectors.
+std::uint32_t line_feeds(const std::uint8_t* chars, std::size_t count) {
+    std::uint32_t found = 0;
+    std::size_t k = 0;
+#if defined(ORVANE_VECTOR_SSE2)
+    const __m128i line_feed = _mm_set1_epi8('\n');
+    const __m128i one = _mm_set1_epi8(1);
+    while (k + 16 <= count) {
+        // Up to 255 blocks a byte lane can count before it is summed.
+        __m128i lanes = _mm_setzero_si128();
+        for (int block = 0; block < 255 && k + 16 <= count; ++block, k += 16) {
+            lanes = _mm_add_epi8(lanes, _mm_and_si128(_mm_cmpeq_epi8(load16(chars + k), line_feed), one));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        found += static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+    }
+#endif
+    for (; k < count; ++k) found += chars[k] == '\n' ? 1 : 0;
+    return found;
+}
+
+}  // namespace
+
+std::vector<EntryPlace> places_of(std::span<const std::uint8_t> text, std::span<const std::uint32_t> starts,
+                                  bool with_offsets) {
+    // Not cleared: text mode writes every character it delivers.
+    const std::unique_ptr<std::uint8_t[]> chars(new std::uint8_t[text.size() + 1]);
+    const std::size_t count = text_mode(text.data(), text.size(), chars.get());
+    const OffsetMap offsets = with_offsets ? OffsetMap(collapsed_line_ends(text.data(), text.size())) : OffsetMap();
     std::vector<EntryPlace> places;
     places.reserve(starts.size() + 1);
-    // A line of the characters is a line of the file: a CR LF collapses only
-    // at its end, so within a line a character's byte is the line's first
-    // byte and the distance.
-    const auto next_break = [](const std::uint8_t* bytes, std::size_t from, std::size_t size) {
-        const void* at = std::memchr(bytes + from, '\n', size - from);
-        return at != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(at) - bytes) : size;
-    };
     std::uint32_t line = 1;
-    std::size_t line_start = 0;
-    std::uint64_t line_byte = 0;
-    std::size_t line_end = next_break(chars.data(), 0, count);
+    std::size_t counted = 0;  // the line feeds before here are in `line`
     const auto place_at = [&](std::size_t position) {
-        while (line_end < position) {
-            ++line;
-            line_start = line_end + 1;
-            line_byte = next_break(text.data(), static_cast<std::size_t>(line_byte), text.size()) + 1;
-            line_end = next_break(chars.data(), line_start, count);
-        }
+        line += line_feeds(chars.get() + counted, position - counted);
+        counted = position;
+        std::size_t line_start = position;
+        while (line_start > 0 && chars[line_start - 1] != '\n') --line_start;
         return EntryPlace{{line, static_cast<std::uint32_t>(position - line_start) + 1},
-                          line_byte + (position - line_start)};
+                          with_offsets ? offsets.file_offset(static_cast<std::int64_t>(position)) : 0};
     };
     for (const std::uint32_t start : starts) places.push_back(place_at(start));
     // Past a last line break is on no line: the end's place is that line break.

@@ -37,8 +37,10 @@ struct EntryPlace {
 
 // The places of `starts` (ascending positions among the characters of `text`
 // as text mode delivers them), and last the place of the text's end, where
-// an entry after the last would stand: one pass over the text.
-std::vector<EntryPlace> places_of(std::span<const std::uint8_t> text, std::span<const std::uint32_t> starts);
+// an entry after the last would stand: one pass over the text. Without
+// `with_offsets` every offset is 0 (the file's CR LF pairs are not looked for).
+std::vector<EntryPlace> places_of(std::span<const std::uint8_t> text, std::span<const std::uint32_t> starts,
+                                  bool with_offsets = true);
 
 // A final {0xFFFFFFFF,[0xFFFFFFFF]} entry ends a text the way the end marker ends
 // an image (the dump writes it as its terminator line).

@@ -138,6 +138,14 @@ TEST(DocsExamples, Library) {
     run_examples("docs/library.md", examples);
 }
 
+// The Python guide shows its example and what it prints exactly; Python.guide
+// (tests/docs/python_example.sh) runs it.
+TEST(DocsExamples, PythonGuide) {
+    const Examples examples = examples_of("docs/python.md");
+    EXPECT_EQ(examples.shown_files.size(), 2u) << "docs/python.md shows station.py and what it prints";
+    run_examples("docs/python.md", examples);
+}
+
 // The reading of the format itself: what is taken as a command, as its output,
 // as a directive, and what is refused.
 TEST(DocsExamples, FormatIsReadAsDocumented) {

@@ -29,6 +29,12 @@ const std::string kDumpA =
     "{0x00000010,[0x12345678]},\r\n{0x00000020,[0x9ABCDEF0]},\r\n{0x00000030,[0x000000FF]},\r\n"
     "{0xFFFFFFFF,[0xFFFFFFFF]};\r\n";
 
+std::size_t banner_lines() {
+    std::size_t lines = 0;
+    for (const char c : banner()) lines += c == '\n' ? 1 : 0;
+    return lines;
+}
+
 std::string sizes(std::uint64_t before, std::uint64_t after) { return banner() + size_line(before) + size_line(after); }
 
 TEST(Diff, PairsOfConfigurations) {
@@ -125,6 +131,12 @@ TEST(Diff, PairsOfConfigurations) {
                         "The b.bin file size is not aligned to 8 bytes.\n" +
                         "header ID: 0xA5A5A5A5 -> 0x0000AA55\nsame entries\n",
          .status = 1},
+        {.name = "an Intel HEX file read with -ih is the image it holds",
+         .args = {"-ih", "b.hex", "-diff", "a.txt"},
+         .before = {file("a.txt", kA), file("b.hex",
+                                            ":10000000A5A5A5A510000000785634122000000018\r\n"
+                                            ":10001000F0DEBC9A30000000FF000000FFFFFFFF91\r\n:00000001FF\r\n")},
+         .stdout_text = sizes(kA.size(), 32) + "same entries\n"},
         {.name = "a text has no header ID of its own",
          .args = {"-ib", "b.bin", "-diff", "a.txt", "-off", "1", "-chd", "0x0000AA55"},
          .before = {file("a.txt", kA), file("b.bin", "\xFF" + word(0x12345678) + kImageA.substr(4))},
@@ -243,6 +255,26 @@ TEST(Diff, TheBeforeSideIsToldFromItsFirstBytes) {
          .stdout_text = banner() + size_line(32) + after_lines},
     };
     for (const Case& c : cases) run_case(c);
+}
+
+// Edits too many for the search (forty entries in reverse order keep one):
+// the script is found the other way, and is still of least length.
+TEST(Diff, AReversalKeepsOneEntry) {
+    std::string forward;
+    std::string backward;
+    for (int k = 0; k < 40; ++k) {
+        forward += "{" + std::to_string(k) + ",[1]}" + (k == 39 ? ";\n" : ",\n");
+        backward += "{" + std::to_string(39 - k) + ",[1]}" + (k == 39 ? ";\n" : ",\n");
+    }
+    const Output run =
+        run_once("a reversal", {"-if", "b.txt", "-diff", "a.txt"}, {file("a.txt", forward), file("b.txt", backward)});
+    EXPECT_EQ(run.status, 1);
+    const std::string summary = "0 changed, 39 added, 39 removed\n";
+    ASSERT_GE(run.out.size(), summary.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - summary.size()), summary);
+    std::size_t lines = 0;
+    for (const char c : run.out) lines += c == '\n' ? 1 : 0;
+    EXPECT_EQ(lines, banner_lines() + 2 + 78 + 1);
 }
 
 // With -explain: which kind was taken, and each change as a note at its place

@@ -116,6 +116,17 @@ TEST(EditScript, EveryWayGivesTheSameLeastScript) {
             }
         }
         if (round % 7 == 0) std::shuffle(b.begin(), b.end(), random);
+        if (round % 5 == 0) {
+            // Changed in place to values of their own, a few dropped or added at
+            // the end: the shape the search is skipped for, and its near misses
+            // (a new value that also stands elsewhere).
+            b = a;
+            for (std::size_t k = 0; k < b.size(); ++k) {
+                if (random() % 6 == 0) b[k] = random() % 3 == 0 ? random() % kinds : 5000 + k;
+            }
+            if (random() % 2 == 0 && !b.empty()) b.resize(b.size() - random() % b.size());
+            for (std::uint64_t k = random() % 4; k > 0; --k) b.push_back(6000 + k);
+        }
         SCOPED_TRACE("round " + std::to_string(round));
         const std::vector<Edit> chosen = edit_script(a, b);
         EXPECT_EQ(edits_of(chosen), a.size() + b.size() - 2 * longest_common(a, b));
