@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace orvane {
@@ -330,6 +331,73 @@ bool middle_in_place(Values a, Values b, std::vector<Edit>& script) {
     return true;
 }
 
+// The values of one side, for "does this value stand there at all?": open
+// addressing, the slots left as they are until used (a bit each says so).
+class ValueTable {
+public:
+    explicit ValueTable(Values values) {
+        std::size_t size = 64;
+        while (size < 2 * values.size()) size *= 2;
+        mask_ = size - 1;
+        slots_.reset(new std::uint64_t[size]);
+        used_.assign(size / 64, 0);
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            const std::uint64_t value = values[k];
+            std::size_t at = slot_of(value);
+            while (used(at) && slots_[at] != value) at = (at + 1) & mask_;
+            slots_[at] = value;
+            used_[at / 64] |= 1ULL << (at % 64);
+        }
+    }
+    bool holds(std::uint64_t value) const {
+        for (std::size_t at = slot_of(value);; at = (at + 1) & mask_) {
+            if (!used(at)) return false;
+            if (slots_[at] == value) return true;
+        }
+    }
+
+private:
+    bool used(std::size_t at) const { return (used_[at / 64] >> (at % 64) & 1) != 0; }
+    std::size_t slot_of(std::uint64_t value) const {
+        return static_cast<std::size_t>((value * 0x9E3779B97F4A7C15ULL) >> 32) & mask_;
+    }
+
+    std::size_t mask_ = 0;
+    std::unique_ptr<std::uint64_t[]> slots_;
+    std::vector<std::uint64_t> used_;
+};
+
+// A value that stands nowhere on the other side is an edit of every script.
+// When a script edits nothing else, it is of least length, and every least
+// script edits exactly those values; so the walk that removes a value exactly
+// when it stands nowhere on the other side (and adds otherwise) is the one of
+// the search, if it edits nothing else. Gives false, having written nothing,
+// when it would.
+bool middle_without_partners(Values a, Values b, std::vector<Edit>& script) {
+    const ValueTable in_a(a);
+    const ValueTable in_b(b);
+    const std::size_t first = script.size();
+    std::size_t x = 0;
+    std::size_t y = 0;
+    while (x < a.size() || y < b.size()) {
+        if (x < a.size() && y < b.size() && a[x] == b[y]) {
+            script.push_back(Edit::keep);
+            ++x;
+            ++y;
+        } else if (x < a.size() && !in_b.holds(a[x])) {
+            script.push_back(Edit::remove);
+            ++x;
+        } else if (y < b.size() && !in_a.holds(b[y])) {
+            script.push_back(Edit::add);
+            ++y;
+        } else {
+            script.resize(first);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool middle_by_search(Values a, Values b, int limit, std::vector<Edit>& script) {
     Search search(a, b, same_index_edits(a, b));
     const int edits = search.run(limit);
@@ -369,7 +437,8 @@ std::vector<Edit> edit_script(Records before, Records after, ScriptWay way) {
     // The search first unless the bits are asked for (or one side is empty,
     // which the bits walk at once); the bits where the search gives up.
     const bool bits_only = way == ScriptWay::bits || a.empty() || b.empty();
-    if (way == ScriptWay::chosen && !bits_only && middle_in_place(a, b, script)) {
+    if (way == ScriptWay::chosen && !bits_only &&
+        (middle_in_place(a, b, script) || middle_without_partners(a, b, script))) {
         script.insert(script.end(), end, Edit::keep);
         return script;
     }

@@ -28,7 +28,9 @@ enum class Edit : std::uint8_t { keep, remove, add };
 // - chosen: first the values changed, added or removed at the same index,
 //   when no value left out there on one side stands anywhere on the other
 //   (then each of them is an edit of every least script, and no search is
-//   needed: O(N+M)); else search, and bits where search gives up.
+//   needed: O(N+M)); else, when the walk that removes or adds only values
+//   that stand nowhere on the other side gets through, that walk (O(N+M));
+//   else search, and bits where search gives up.
 enum class ScriptWay : std::uint8_t { chosen, search, bits };
 
 // `way` search alone never gives up (tests and fuzz targets use it on small

@@ -167,9 +167,9 @@ Translation compile(const ImageSettings& settings, std::span<const std::uint8_t>
     WordSink words{image + settings.offset_u32 + kHeaderSize};
     Compiler compiler(words, log, {chars.get(), size}, entry_starts);
     if (log.on()) warn_if_nul_start(log, {chars.get(), size});
-    // Explanations and entry starts name each entry's places, which the bulk path does not know.
-    const bool each_entry = log.on() || entry_starts != nullptr;
-    const BulkPath bulk = each_entry ? BulkPath{} : BulkPath{&runs, &words};
+    // Explanations name each entry's places, which the bulk path does not know;
+    // where each entry begins it tells.
+    const BulkPath bulk = log.on() ? BulkPath{} : BulkPath{&runs, &words, entry_starts};
     const ScanResult scan = scan_config({chars.get(), size}, compiler, log, bulk);
     const std::uint8_t* const values = image + settings.offset_u32 + kHeaderSize;
     const std::size_t values_size = compiler.words_used();

@@ -6,6 +6,7 @@
 #include "base/limits.h"
 #include "config/bulk_lines.h"
 #include "config/explain.h"
+#include "image/dump.h"
 
 namespace orvane {
 namespace {
@@ -198,6 +199,12 @@ private:
     void take_run() {
         const std::int32_t taken = bulk_.runs->take(i_, size_, *bulk_.words);
         if (taken == 0) return;
+        // Each line of a run is one entry, its "{" first.
+        if (bulk_.starts != nullptr) {
+            for (std::int32_t line = 0; line < taken; line += static_cast<std::int32_t>(kDumpLineChars)) {
+                bulk_.starts->push_back(static_cast<std::uint32_t>(i_ + line));
+            }
+        }
         i_ += taken;
         first_brace_ = false;
     }

@@ -6,6 +6,7 @@
 // about the checks.
 
 #include <cstdint>
+#include <vector>
 
 namespace orvane {
 
@@ -56,6 +57,7 @@ struct WordSink;
 struct BulkPath {
     LineRuns* runs = nullptr;
     WordSink* words = nullptr;
+    std::vector<std::uint32_t>* starts = nullptr;  // where each entry of a run begins, when asked
 };
 
 // Records the traces (and, when `log` is on, their explanations) in `log`.

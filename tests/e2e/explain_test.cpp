@@ -257,6 +257,48 @@ TEST(Explanations, WhatWasFoundAndWhereTheFixGoes) {
                   "ends field 0, with only blanks between them\n"
                   " {0x10,0x20 [0x1]};\n"
                   "            ^\n"),
+        // A value as other languages write it: the fix is the same value as this syntax writes it.
+        explained("a hex value with an 'h' after it", {"-if", "cfg.txt"}, {file("cfg.txt", "{10h,[0x1]};\n")},
+                  banner() + size_line(13) + ">13>i=0, tmp=3\n3==>0x68('h')\nError !!!\n", 255,
+                  {file("tmp.1st", kHeader + kEnd)},
+                  "cfg.txt:1:2: error: write 0x10 for 10h: a hex value begins with 0x and has no 'h' after it\n"
+                  " {10h,[0x1]};\n"
+                  "  ^\n"
+                  "cfg.txt:1:1: note: after '{' and field 0 comes 'h'; after '{' come field 0 and ',' on the same "
+                  "line, with only spaces around the value\n"
+                  " {10h,[0x1]};\n"
+                  " ^\n"),
+        explained("a binary value", {"-if", "cfg.txt"}, {file("cfg.txt", "{0b1010,[0x1]};\n")},
+                  banner() + size_line(16) + ">16>i=0, tmp=2\n2==>0x62('b')\nError !!!\n", 255,
+                  {file("tmp.1st", kHeader + kEnd)},
+                  "cfg.txt:1:2: error: write 0xA for 0b1010: there are no binary values, only decimal and 0x hex "
+                  "ones\n"
+                  " {0b1010,[0x1]};\n"
+                  "  ^\n"
+                  "cfg.txt:1:1: note: after the decimal digits of field 0 comes 'b'; after the decimal digits of "
+                  "field 0 and any spaces comes ','\n"
+                  " {0b1010,[0x1]};\n"
+                  " ^\n"),
+        explained("a value with a sign", {"-if", "cfg.txt"}, {file("cfg.txt", "{0x10,[-1]};\n")},
+                  banner() + size_line(13) + ">4>i=6, tmp=7\n7==>0x2D('-')\nError !!!\n", 255,
+                  {file("tmp.1st", kHeader + word(0x10) + kEnd)},
+                  "cfg.txt:1:8: error: write 0xFFFFFFFF for -1: values have no sign\n"
+                  " {0x10,[-1]};\n"
+                  "        ^\n"
+                  "cfg.txt:1:7: note: after '[' and field 1 comes '-'; after '[' come field 1 and ']' on the same "
+                  "line, with only spaces around the value\n"
+                  " {0x10,[-1]};\n"
+                  "       ^\n"),
+        explained("a space inside 0x", {"-if", "cfg.txt"}, {file("cfg.txt", "{0 x10,[0x1]};\n")},
+                  banner() + size_line(15) + ">16>i=0, tmp=3\n3==>0x78('x')\nError !!!\n", 255,
+                  {file("tmp.1st", kHeader + kEnd)},
+                  "cfg.txt:1:3: error: remove the space between the '0' and the 'x'\n"
+                  " {0 x10,[0x1]};\n"
+                  "   ^\n"
+                  "cfg.txt:1:1: note: after the decimal digits of field 0 comes 'x'; after the decimal digits of "
+                  "field 0 and any spaces comes ','\n"
+                  " {0 x10,[0x1]};\n"
+                  " ^\n"),
     };
     for (const Case& c : cases) run_case(c);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/kernels.h"
 #include "image/entries.h"
 #include "support/images.h"
 
@@ -120,6 +121,29 @@ TEST(TextEntries, EachEntryWithThePlaceOfItsBrace) {
         EXPECT_EQ(places[k].offset, expected[k][2]);
     }
     EXPECT_FALSE(ends_with_terminator(read.entries));
+}
+
+// The bulk path takes runs of dump lines whole; it tells where each entry of a
+// run begins as the checks one by one do.
+TEST(TextEntries, EveryKernelRowGivesTheSameStarts) {
+    const std::string dump = "{0x00000010,[0x12345678]},\r\n{0x00000020,[0x9ABCDEF0]},\r\n";
+    const std::string text = "# rev\n" + dump + "{ 31 , [ 5 ] },\n" + dump + dump + "{0x00000030,[0x000000FF]};\r\n";
+    std::vector<std::uint32_t> reference;
+    for (const Kernels& row : kernels_here()) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::uint32_t> starts;
+        const Translation compiled = compile(kDefaults, bytes_of(text), false, &starts, row);
+        ASSERT_EQ(compiled.verdict, Verdict::accepted);
+        EXPECT_EQ(starts.size(), 8u);
+        if (reference.empty()) reference = starts;
+        EXPECT_EQ(starts, reference);
+    }
+    // Each start is a "{" of the characters, which hold no other outside the comment.
+    std::string chars;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] != '\r') chars += text[k];
+    }
+    for (const std::uint32_t at : reference) EXPECT_EQ(chars[at], '{') << at;
 }
 
 TEST(TextEntries, TheTerminatorLineIsAnEntryThatEndsTheText) {
