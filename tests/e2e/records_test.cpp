@@ -261,7 +261,7 @@ TEST(Records, Explanations) {
             const std::string line = output.err.substr(at, end + 1 - at);
             if (line[0] != ' ') heads += line;
         }
-        EXPECT_EQ(heads, row.error);
+        EXPECT_EQ(heads, host_lines(row.error));
     }
 }
 
