@@ -37,7 +37,9 @@ std::span<const std::uint8_t> bytes_of(const void* data, std::size_t size) {
     return {static_cast<const std::uint8_t*>(data), size};
 }
 
-orvane_status read_side(const CallSettings& s, std::span<const std::uint8_t> bytes, orvane_kind kind, const char* name,
+// The kind as the caller passed it: a C caller's orvane_kind may hold any int,
+// so it is looked at as an int until it is known to be one of the kinds.
+orvane_status read_side(const CallSettings& s, std::span<const std::uint8_t> bytes, int kind, const char* name,
                         const Reporter& reporter, Side& side) {
     if (kind == ORVANE_KIND_FROM_BYTES) {
         const orvane::InputKind found = orvane::recognise_kind(bytes);
@@ -50,7 +52,7 @@ orvane_status read_side(const CallSettings& s, std::span<const std::uint8_t> byt
         kind = found == orvane::InputKind::config_text ? ORVANE_KIND_TEXT : ORVANE_KIND_IMAGE;
     }
     if (kind != ORVANE_KIND_TEXT && kind != ORVANE_KIND_IMAGE) {
-        orvane::api::tell_argument(reporter, "%s_kind is %d, no orvane_kind", name, static_cast<int>(kind));
+        orvane::api::tell_argument(reporter, "%s_kind is %d, no orvane_kind", name, kind);
         return ORVANE_BAD_ARGUMENT;
     }
     if (const orvane_status size = orvane::api::check_input_size(bytes.size(), reporter); size != ORVANE_OK) {
@@ -110,7 +112,7 @@ orvane_change change_of(const orvane::Change& change, const Side& before, const 
 struct Given {
     const void* data;
     std::size_t size;
-    orvane_kind kind;
+    int kind;
 };
 
 orvane_status compare(const orvane_settings* s, Given before, Given after, orvane_changes* changes,
