@@ -261,9 +261,12 @@ cp -r python/tests "$work/python/tests"
 module=$(cd "$work/python" && /usr/bin/python3 -c 'import orvane; print(orvane.__file__)')
 [[ "$module" == /usr/lib/python3/dist-packages/orvane/__init__.py ]] || fail "python3 imports orvane from $module"
 (cd "$work/python/tests" && PYTHONDONTWRITEBYTECODE=1 ORVANE_COMMAND="$work/deb/usr/bin/orvane" \
-    ORVANE_PLACES_TABLE="$root/tests/editors/places.txt" /usr/bin/python3 -m unittest 2>&1) >"$work/python.log" ||
+    ORVANE_PLACES_TABLE="$root/tests/editors/places.txt" /usr/bin/python3 -m unittest -v 2>&1) >"$work/python.log" ||
     { cat "$work/python.log"; fail "the module's tests fail against the installed python3-orvane"; }
-! grep -q 'skipped' "$work/python.log" || { cat "$work/python.log"; fail "a test of the module was skipped"; }
+# The replay of the e2e table needs the rows a test build keeps (ctest's
+# Python.e2e_rows runs it); every other test must run here.
+! grep ' \.\.\. skipped' "$work/python.log" | grep -v '^test_every_plain_conversion_of_the_table ' ||
+    { cat "$work/python.log"; fail "a test of the module was skipped"; }
 echo "   $(tail -n 3 "$work/python.log" | tr '\n' ' ')"
 (cd "$work" && bash "$root/tests/docs/python_example.sh" "$root" /usr/share/doc/python3-orvane /usr/bin/python3 \
     "$work/deb/usr/bin/orvane" "$work/guide") || fail "the Python guide's example fails against the installed package"

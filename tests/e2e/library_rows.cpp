@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -134,6 +137,49 @@ std::vector<Diagnostic> explanations(const std::string& errors, const std::strin
     return found;
 }
 
+std::string hex_of(const std::string& bytes) {
+    std::string hex;
+    char pair[3];
+    for (const char b : bytes) {
+        std::snprintf(pair, sizeof pair, "%02X", static_cast<unsigned char>(b));
+        hex += pair;
+    }
+    return hex;
+}
+
+// The row for the Python module's replay (python/tests/test_e2e_rows.py), one
+// file per row in ORVANE_E2E_ROWS_DIR, named after the test and the row:
+// "WORD VALUE" lines, bytes as hex. Written whole under a temporary name, so a
+// reader never sees half a row.
+void keep_row(const Conversion& run, const std::string& input, orvane_status expected,
+              const std::optional<std::string>& output, const std::vector<Diagnostic>& explained, const Case& c) {
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name() + "." + c.name;
+    for (char& ch : name) {
+        if (std::isalnum(static_cast<unsigned char>(ch)) == 0 && ch != '.' && ch != '-') ch = '_';
+    }
+    const std::filesystem::path dir(ORVANE_E2E_ROWS_DIR);
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+    const std::filesystem::path path = dir / (name + ".row");
+    const std::filesystem::path partial = dir / (name + ".row.part");
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        static const char* const kStatuses[] = {"ok", "refused", "too_large", "bad_argument", "no_memory"};
+        out << "direction " << (run.compile ? "compile" : "dump") << "\n"
+            << "header_id " << run.settings.header_id << "\nshift_count " << run.settings.shift_count << "\nfill "
+            << unsigned{run.settings.fill} << "\nstatus " << kStatuses[expected] << "\ninput " << hex_of(input) << "\n";
+        if (output) out << "output " << hex_of(*output) << "\n";
+        static const char* const kSeverities[] = {"error", "warning", "note"};
+        for (const Diagnostic& d : explained) {
+            out << "diagnostic " << kSeverities[d.severity] << " " << d.line << " " << d.column << " "
+                << hex_of(d.message) << "\n";
+        }
+        if (!out) return;
+    }
+    std::filesystem::rename(partial, path, ignored);
+}
+
 void collect(void* context, const orvane_diagnostic* d) {
     static_cast<std::vector<Diagnostic>*>(context)->push_back({d->severity, d->line, d->column, d->message});
 }
@@ -175,6 +221,11 @@ void check_row_through_library(const Case& c, const std::string& explained) {
     // The diagnostics are made whether or not anyone asked the command for them.
     if (explain_mode() && expected != ORVANE_TOO_LARGE && expected != ORVANE_BAD_ARGUMENT) {
         EXPECT_EQ(told, explanations(explained, run->input));
+    }
+    if (explain_mode() && !run->check_only) {
+        const std::vector<Diagnostic> none;
+        const bool compared = expected != ORVANE_TOO_LARGE && expected != ORVANE_BAD_ARGUMENT;
+        keep_row(*run, *input, expected, output, compared ? explanations(explained, run->input) : none, c);
     }
 }
 
