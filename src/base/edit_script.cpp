@@ -8,6 +8,8 @@
 #include <memory>
 #include <utility>
 
+#include "base/vector.h"
+
 namespace orvane {
 namespace {
 
@@ -252,28 +254,75 @@ void middle_by_bits(Values a, Values b, std::vector<Edit>& script) {
         script);
 }
 
-// A filter of 4096 bits over a few hundred values, and the values themselves.
+// A few hundred values, each looked for among thousands: a byte per bucket
+// of a hash, so that a value in no bucket costs one test, then the values in
+// order for the rest.
 class ValueSet {
 public:
+    explicit ValueSet(std::size_t buckets) : buckets_(buckets, 0), shift_(64 - std::countr_zero(buckets)) {}
     void add(std::uint64_t value) {
         values_.push_back(value);
-        const unsigned bit = bit_of(value);
-        filter_[bit / 64] |= 1ULL << (bit % 64);
+        buckets_[bucket_of(value)] = 1;
+        sorted_ = false;
     }
     std::size_t size() const { return values_.size(); }
     const std::vector<std::uint64_t>& values() const { return values_; }
-    bool holds(std::uint64_t value) const {
-        const unsigned bit = bit_of(value);
-        if ((filter_[bit / 64] >> (bit % 64) & 1) == 0) return false;
-        return std::find(values_.begin(), values_.end(), value) != values_.end();
+    bool holds(std::uint64_t value) {
+        if (buckets_[bucket_of(value)] == 0) return false;
+        if (!sorted_) {
+            ordered_ = values_;
+            std::sort(ordered_.begin(), ordered_.end());
+            sorted_ = true;
+        }
+        return std::binary_search(ordered_.begin(), ordered_.end(), value);
     }
 
 private:
-    static unsigned bit_of(std::uint64_t value) { return static_cast<unsigned>((value * 0x9E3779B97F4A7C15ULL) >> 52); }
+    std::size_t bucket_of(std::uint64_t value) const {
+        return static_cast<std::size_t>((value * 0x9E3779B97F4A7C15ULL) >> shift_);
+    }
 
-    std::uint64_t filter_[64] = {};
+    std::vector<std::uint8_t> buckets_;
+    int shift_;
     std::vector<std::uint64_t> values_;
+    std::vector<std::uint64_t> ordered_;
+    bool sorted_ = false;
 };
+
+// The indexes below `common` where `a` and `b` differ, eight records at a
+// time over the runs that are the same; false past `most` of them.
+bool differing_indexes(Values a, Values b, std::size_t common, std::size_t most, std::vector<std::uint32_t>& out) {
+    constexpr std::size_t kBlock = 8;
+    std::size_t k = 0;
+    while (k < common) {
+        if (k + kBlock <= common) {
+#if defined(ORVANE_VECTOR_SSE2)
+            const std::uint8_t* x = a.bytes + Records::kSize * k;
+            const std::uint8_t* y = b.bytes + Records::kSize * k;
+            __m128i same = _mm_cmpeq_epi8(load16(x), load16(y));
+            for (std::size_t at = 16; at < kBlock * Records::kSize; at += 16) {
+                same = _mm_and_si128(same, _mm_cmpeq_epi8(load16(x + at), load16(y + at)));
+            }
+            if (_mm_movemask_epi8(same) == 0xFFFF) {
+                k += kBlock;
+                continue;
+            }
+#else
+            if (std::memcmp(a.bytes + Records::kSize * k, b.bytes + Records::kSize * k, kBlock * Records::kSize) == 0) {
+                k += kBlock;
+                continue;
+            }
+#endif
+        }
+        const std::size_t stop = std::min(k + kBlock, common);
+        for (; k < stop; ++k) {
+            if (a[k] == b[k]) continue;
+            if (out.size() == most) return false;
+            out.push_back(static_cast<std::uint32_t>(k));
+        }
+    }
+    return true;
+}
 
 // Values changed, added or removed at the same index (a review's commonest
 // shape): when no value left out there on one side stands anywhere on the
@@ -286,15 +335,16 @@ bool middle_in_place(Values a, Values b, std::vector<Edit>& script) {
     constexpr std::size_t kMostLeftOut = 512;
     const std::size_t common = std::min(a.size(), b.size());
     if (a.size() - common + b.size() - common > kMostLeftOut) return false;
+    std::vector<std::uint32_t> differ;
+    if (!differing_indexes(a, b, common, kMostLeftOut, differ)) return false;
     // A value kept at its index stands on both sides; so no value left out on
     // one side stands on the other when none is kept anywhere and none is left
     // out on both.
-    ValueSet from_a;
-    ValueSet from_b;
-    ValueSet left_out;
-    for (std::size_t k = 0; k < common; ++k) {
-        if (a[k] == b[k]) continue;
-        if (from_a.size() == kMostLeftOut) return false;
+    // The left-out values are looked for among every kept one: a larger filter.
+    ValueSet from_a(64);
+    ValueSet from_b(4096);
+    ValueSet left_out(8192);
+    for (const std::uint32_t k : differ) {
         from_a.add(a[k]);
         from_b.add(b[k]);
     }
@@ -305,24 +355,36 @@ bool middle_in_place(Values a, Values b, std::vector<Edit>& script) {
         left_out.add(value);
     }
     for (const std::uint64_t value : from_b.values()) left_out.add(value);
-    for (std::size_t k = 0; k < common; ++k) {
-        if (a[k] == b[k] && left_out.holds(a[k])) return false;
+    // The kept values: those between the indexes that differ.
+    std::size_t from = 0;
+    for (std::size_t d = 0; d <= differ.size(); ++d) {
+        const std::size_t to = d < differ.size() ? differ[d] : common;
+        for (std::size_t k = from; k < to; ++k) {
+            if (left_out.holds(a[k])) return false;
+        }
+        from = to + 1;
     }
     // Every value of both sides is one edit or half of a kept pair.
     const std::size_t first = script.size();
-    script.resize(first + a.size() + b.size() - (common - from_b.size() + (b.size() - common)));
+    script.resize(first + a.size() + b.size() - (common - differ.size()));
     Edit* out = script.data() + first;
     const auto put = [&out](std::size_t count, Edit edit) {
         std::memset(out, static_cast<int>(edit), count);
         out += count;
     };
     std::size_t k = 0;
+    std::size_t d = 0;
     do {
-        const std::size_t from = k;
-        while (k < common && a[k] == b[k]) ++k;
-        put(k - from, Edit::keep);
+        // The same up to the next index that differs, then the run of them
+        // that follows one another.
+        const std::size_t to = d < differ.size() ? differ[d] : common;
+        put(to - k, Edit::keep);
+        k = to;
         const std::size_t changed = k;
-        while (k < common && a[k] != b[k]) ++k;
+        while (d < differ.size() && differ[d] == k) {
+            ++d;
+            ++k;
+        }
         // A run that reaches the end of the shorter side runs on into the rest
         // of the longer one.
         put(k - changed + (k == common ? a.size() - common : 0), Edit::remove);

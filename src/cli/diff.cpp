@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -149,96 +150,128 @@ void place_shown(const Comparison& comparison, bool before, bool with_offsets, S
     side.places = places_of(side.loaded.bytes, starts, with_offsets);
 }
 
-// Lines made by hand: a diff of two large inputs may print thousands.
-void put_hex(std::string& line, std::uint32_t word) {
+// Lines made by hand into a buffer sized beforehand: a diff of two large
+// inputs may print thousands.
+char* write_hex(char* at, std::uint32_t word) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    char text[10] = {'0', 'x'};
-    for (int k = 0; k < 8; ++k) text[2 + k] = kDigits[(word >> (28 - 4 * k)) & 0xF];
-    line.append(text, sizeof text);
+    *at++ = '0';
+    *at++ = 'x';
+    for (int k = 0; k < 8; ++k) *at++ = kDigits[(word >> (28 - 4 * k)) & 0xF];
+    return at;
 }
 
-void put_number(std::string& line, std::uint64_t number) {
+char* write_number(char* at, std::uint64_t number) {
     char digits[20];
     std::size_t count = 0;
     do {
         digits[count++] = static_cast<char>('0' + number % 10);
         number /= 10;
     } while (number != 0);
-    while (count > 0) line += digits[--count];
+    while (count > 0) *at++ = digits[--count];
+    return at;
+}
+
+template <std::size_t N>
+char* write_text(char* at, const char (&text)[N]) {
+    std::memcpy(at, text, N - 1);
+    return at + N - 1;
+}
+
+char* write_name(char* at, const char* name) {
+    const std::size_t length = std::strlen(name);
+    std::memcpy(at, name, length);
+    return at + length;
+}
+
+char* write_entry(char* at, const Entry& entry) {
+    at = write_hex(at, entry.field0);
+    at = write_text(at, " = ");
+    return write_hex(at, entry.field1);
+}
+
+// The most a change's line takes besides the sides' names.
+constexpr std::size_t kLineRoom = 160;
+
+void put_hex(std::string& line, std::uint32_t word) {
+    char text[10];
+    line.append(text, write_hex(text, word));
+}
+
+void put_number(std::string& line, std::uint64_t number) {
+    char digits[20];
+    line.append(digits, write_number(digits, number));
 }
 
 void put_entry(std::string& line, const Entry& entry) {
-    put_hex(line, entry.field0);
-    line += " = ";
-    put_hex(line, entry.field1);
+    char text[24];
+    line.append(text, write_entry(text, entry));
 }
 
 // "entry N", and " (NAME:LINE)" for an entry of a text.
-void put_entry_at(std::string& line, const Side& side, std::size_t index) {
-    line += "entry ";
-    put_number(line, index + 1);
+char* write_entry_at(char* at, const Side& side, std::size_t index) {
+    at = write_text(at, "entry ");
+    at = write_number(at, index + 1);
     const EntryPlace* place = side.is_text() ? side.place_of(index) : nullptr;
     if (place != nullptr) {
-        line += " (";
-        line += side.name;
-        line += ':';
-        put_number(line, place->place.line);
-        line += ')';
+        at = write_text(at, " (");
+        at = write_name(at, side.name);
+        *at++ = ':';
+        at = write_number(at, place->place.line);
+        *at++ = ')';
     }
+    return at;
 }
 
-void put_bytes(std::string& line, std::uint64_t count, const char* unit) {
-    if (count == 0) {
-        line += "none";
-        return;
-    }
-    put_number(line, count);
-    line += unit;
+char* write_bytes(char* at, std::uint64_t count, bool other) {
+    if (count == 0) return write_text(at, "none");
+    at = write_number(at, count);
+    return other ? write_text(at, " other bytes") : write_text(at, " bytes");
 }
 
-// Appends the change's line to `line`.
-void put_change(std::string& line, const Change& change, const Side& before, const Side& after) {
+char* write_header(char* at, const Change& change, bool after) {
+    if ((after ? change.after_bytes : change.before_bytes) == 0) return write_text(at, "none");
+    return write_hex(at, after ? change.after.field0 : change.before.field0);
+}
+
+// Writes the change's line at `at`, which has kLineRoom and the sides' names
+// of room; gives its end.
+char* write_change(char* at, const Change& change, const Side& before, const Side& after) {
     switch (change.kind) {
         case ChangeKind::changed:
-            line += "changed ";
-            put_entry_at(line, after, change.after_index);
-            line += ": ";
-            put_entry(line, change.before);
-            line += " -> ";
-            put_hex(line, change.after.field1);
+            at = write_text(at, "changed ");
+            at = write_entry_at(at, after, change.after_index);
+            at = write_text(at, ": ");
+            at = write_entry(at, change.before);
+            at = write_text(at, " -> ");
+            at = write_hex(at, change.after.field1);
             break;
         case ChangeKind::removed:
-            line += "removed ";
-            put_entry_at(line, before, change.before_index);
-            line += ": ";
-            put_entry(line, change.before);
+            at = write_text(at, "removed ");
+            at = write_entry_at(at, before, change.before_index);
+            at = write_text(at, ": ");
+            at = write_entry(at, change.before);
             break;
         case ChangeKind::added:
-            line += "added ";
-            put_entry_at(line, after, change.after_index);
-            line += ": ";
-            put_entry(line, change.after);
+            at = write_text(at, "added ");
+            at = write_entry_at(at, after, change.after_index);
+            at = write_text(at, ": ");
+            at = write_entry(at, change.after);
             break;
         case ChangeKind::after_end:
-            line += "bytes after the end marker: ";
-            put_bytes(line, change.before_bytes, " bytes");
-            line += " -> ";
-            put_bytes(line, change.after_bytes, change.before_bytes == change.after_bytes ? " other bytes" : " bytes");
+            at = write_text(at, "bytes after the end marker: ");
+            at = write_bytes(at, change.before_bytes, false);
+            at = write_text(at, " -> ");
+            at = write_bytes(at, change.after_bytes, change.before_bytes == change.after_bytes);
             break;
         case ChangeKind::header:
-            line += "header ID: ";
-            if (change.before_bytes == 0)
-                line += "none";
-            else
-                put_hex(line, change.before.field0);
-            line += " -> ";
-            if (change.after_bytes == 0)
-                line += "none";
-            else
-                put_hex(line, change.after.field0);
+            at = write_text(at, "header ID: ");
+            at = write_header(at, change, false);
+            at = write_text(at, " -> ");
+            at = write_header(at, change, true);
             break;
     }
-    line += '\n';
+    *at++ = '\n';
+    return at;
 }
 
 std::string summary_line(const Comparison& comparison) {
@@ -324,17 +357,21 @@ void print_changes(const Comparison& comparison, const Side& before, const Side&
         printer.set_name(text.name);
         printer.set_source(text.text.source);
     }
-    std::string out;
-    out.reserve(80 * comparison.changes.size() + 64);
+    const std::size_t room = kLineRoom + std::strlen(before.name) + std::strlen(after.name);
+    const std::unique_ptr<char[]> buffer(new char[room * (comparison.changes.size() + 1)]);
+    char* const out = buffer.get();
+    char* at = out;
     for (const Change& change : comparison.changes) {
-        put_change(out, change, before, after);
+        at = write_change(at, change, before, after);
         if (!notes) continue;
-        std::fwrite(out.data(), 1, out.size(), console);
-        out.clear();
+        std::fwrite(out, 1, static_cast<std::size_t>(at - out), console);
+        at = out;
         printer.print(change_note(change, before, after));
     }
-    out += summary_line(comparison);
-    std::fwrite(out.data(), 1, out.size(), console);
+    const std::string summary = summary_line(comparison);
+    std::memcpy(at, summary.data(), summary.size());
+    at += summary.size();
+    std::fwrite(out, 1, static_cast<std::size_t>(at - out), console);
 }
 
 }  // namespace

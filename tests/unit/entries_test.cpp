@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,73 @@ TEST(TextEntries, EachEntryWithThePlaceOfItsBrace) {
         EXPECT_EQ(places[k].offset, expected[k][2]);
     }
     EXPECT_FALSE(ends_with_terminator(read.entries));
+}
+
+// Places are counted on the bytes as stored, sixteen at a time where they can
+// be: every character of texts whose CR LF pairs, lone CRs, long lines and
+// 0x1A fall on and across those blocks gets the place of the characters text
+// mode delivers (line and column), and the byte it begins at (a CR LF's CR).
+TEST(TextEntries, PlacesOfEveryCharacter) {
+    const std::string line(37, 'x');
+    const std::string texts[] = {
+        "",
+        "\n",
+        "\r\n",
+        "a\rb\r\r\n\n\r",
+        line + "\r\n" + line + "\r\n" + line + "\n\r\n" + line,
+        std::string(15, 'y') + "\r\n" + std::string(14, 'y') + "\r\n\r\n" + std::string(31, 'z') + "\r" + line + "\r\n",
+        line + line + line + "\r\n" + line + "\x1A" + line + "\n",
+        std::string(16 * 5, '\n') + line + "\r\n\r\n\r\n" + std::string(33, '\r') + "\n" + line,
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        // As text mode delivers it: up to a 0x1A, each CR LF one LF.
+        std::vector<std::uint32_t> starts;
+        std::vector<std::uint32_t> lines;
+        std::vector<std::uint32_t> columns;
+        std::vector<std::uint64_t> offsets;
+        std::uint32_t line_number = 1;
+        std::uint32_t column = 1;
+        std::uint32_t position = 0;
+        const std::size_t length = std::min(text.find('\x1A'), text.size());
+        for (std::size_t k = 0; k < length; ++k) {
+            starts.push_back(position++);
+            lines.push_back(line_number);
+            columns.push_back(column);
+            offsets.push_back(k);
+            if (text[k] == '\r' && k + 1 < length && text[k + 1] == '\n') ++k;
+            ++column;
+            if (text[k] == '\n') {
+                ++line_number;
+                column = 1;
+            }
+        }
+        // The end: on the last line break, if the text ends with one.
+        if (!starts.empty() && text[length - 1] == '\n') {
+            lines.push_back(lines.back());
+            columns.push_back(columns.back());
+            offsets.push_back(offsets.back());
+        } else {
+            lines.push_back(line_number);
+            columns.push_back(column);
+            offsets.push_back(length);
+        }
+        const std::vector<EntryPlace> places = places_of(bytes_of(text), starts);
+        ASSERT_EQ(places.size(), starts.size() + 1);
+        for (std::size_t k = 0; k < places.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(places[k].place.line, lines[k]);
+            EXPECT_EQ(places[k].place.column, columns[k]);
+            EXPECT_EQ(places[k].offset, offsets[k]);
+        }
+        // Without offsets, the same lines and columns.
+        const std::vector<EntryPlace> bare = places_of(bytes_of(text), starts, false);
+        for (std::size_t k = 0; k < bare.size(); ++k) {
+            EXPECT_EQ(bare[k].place.line, lines[k]);
+            EXPECT_EQ(bare[k].place.column, columns[k]);
+            EXPECT_EQ(bare[k].offset, 0u);
+        }
+    }
 }
 
 // The bulk path takes runs of dump lines whole; it tells where each entry of a
