@@ -173,15 +173,10 @@ char* write_number(char* at, std::uint64_t number) {
 
 template <std::size_t N>
 char* write_text(char* at, const char (&text)[N]) {
-    std::memcpy(at, text, N - 1);
-    return at + N - 1;
+    return std::copy_n(text, N - 1, at);
 }
 
-char* write_name(char* at, const char* name) {
-    const std::size_t length = std::strlen(name);
-    std::memcpy(at, name, length);
-    return at + length;
-}
+char* write_name(char* at, const char* name) { return std::copy_n(name, std::strlen(name), at); }
 
 char* write_entry(char* at, const Entry& entry) {
     at = write_hex(at, entry.field0);
@@ -369,8 +364,7 @@ void print_changes(const Comparison& comparison, const Side& before, const Side&
         printer.print(change_note(change, before, after));
     }
     const std::string summary = summary_line(comparison);
-    std::memcpy(at, summary.data(), summary.size());
-    at += summary.size();
+    at = std::copy(summary.begin(), summary.end(), at);
     std::fwrite(out, 1, static_cast<std::size_t>(at - out), console);
 }
 
