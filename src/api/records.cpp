@@ -22,13 +22,15 @@ static_assert(ORVANE_DEFAULT_RECORD_LENGTH == orvane::kDefaultRecordLength);
 
 constexpr orvane_bytes kNoBytes{nullptr, 0};
 
-// The format named, or false (told) for a value that is none.
-bool format_of(orvane_records format, const Reporter& reporter, orvane::RecordFormat& taken) {
+// The format named, or false (told) for a value that is none. A C caller's
+// orvane_records may hold any int, so it is looked at as an int.
+bool format_of(int format, const Reporter& reporter, orvane::RecordFormat& taken) {
     switch (format) {
         case ORVANE_INTEL_HEX: taken = orvane::RecordFormat::intel_hex; return true;
         case ORVANE_SRECORD: taken = orvane::RecordFormat::srecord; return true;
+        default: break;
     }
-    tell_argument(reporter, "format is %d: ORVANE_INTEL_HEX or ORVANE_SRECORD", static_cast<int>(format));
+    tell_argument(reporter, "format is %d: ORVANE_INTEL_HEX or ORVANE_SRECORD", format);
     return false;
 }
 

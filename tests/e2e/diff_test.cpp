@@ -269,7 +269,7 @@ TEST(Diff, AReversalKeepsOneEntry) {
     const Output run =
         run_once("a reversal", {"-if", "b.txt", "-diff", "a.txt"}, {file("a.txt", forward), file("b.txt", backward)});
     EXPECT_EQ(run.status, 1);
-    const std::string summary = "0 changed, 39 added, 39 removed\n";
+    const std::string summary = host_lines("0 changed, 39 added, 39 removed\n");
     ASSERT_GE(run.out.size(), summary.size());
     EXPECT_EQ(run.out.substr(run.out.size() - summary.size()), summary);
     std::size_t lines = 0;
