@@ -18,7 +18,7 @@ cd "$(dirname "$0")/../.."
 root=$PWD
 
 source .ci/packages.sh
-need_packages cmake g++ make ninja-build man-db dpkg-dev lintian pkgconf file python3
+need_packages cmake g++ make ninja-build man-db dpkg-dev lintian pkgconf file python3 mypy
 
 build=build-packaging
 work=$(mktemp -d)
@@ -268,5 +268,8 @@ module=$(cd "$work/python" && /usr/bin/python3 -c 'import orvane; print(orvane._
 ! grep ' \.\.\. skipped' "$work/python.log" | grep -v '^test_every_plain_conversion_of_the_table ' ||
     { cat "$work/python.log"; fail "a test of the module was skipped"; }
 echo "   $(tail -n 3 "$work/python.log" | tr '\n' ' ')"
+# The installed module's types, through its py.typed, as a user's checker reads them.
+(cd "$work/python" && /usr/bin/python3 "$work/python/tests/typing_check.py" /usr/share/doc/python3-orvane/station.py) ||
+    fail "mypy --strict finds faults in the installed module or its guide's example"
 (cd "$work" && bash "$root/tests/docs/python_example.sh" "$root" /usr/share/doc/python3-orvane /usr/bin/python3 \
     "$work/deb/usr/bin/orvane" "$work/guide") || fail "the Python guide's example fails against the installed package"
