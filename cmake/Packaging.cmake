@@ -133,6 +133,8 @@ else()
     # the command: named where it lies, not linked.
     string(REPLACE "[docs/library.md](docs/library.md)" "`../liborvane-dev/library.md` (package liborvane-dev)"
            text "${text}")
+    string(REPLACE "[docs/python.md](docs/python.md)" "`../python3-orvane/python.md` (package python3-orvane)"
+           text "${text}")
     string(REPLACE "](docs/" "](" text "${text}")
     string(REPLACE "[docs/" "[" text "${text}")
     string(REPLACE "](../README.md)" "](README.md)" text "${text}")

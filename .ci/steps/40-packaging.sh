@@ -18,7 +18,7 @@ cd "$(dirname "$0")/../.."
 root=$PWD
 
 source .ci/packages.sh
-need_packages cmake g++ make ninja-build man-db dpkg-dev lintian pkgconf file python3
+need_packages cmake g++ make ninja-build man-db dpkg-dev lintian pkgconf file python3 mypy
 
 build=build-packaging
 work=$(mktemp -d)
@@ -258,9 +258,11 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=120 
 # with the command of the unpacked .deb for the outputs to compare with.
 mkdir -p "$work/python"
 cp -r python/tests "$work/python/tests"
-module=$(cd "$work/python" && /usr/bin/python3 -c 'import orvane; print(orvane.__file__)')
+# A clean environment: no PYTHONPATH, no LD_LIBRARY_PATH, nothing of a build.
+clean=(env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$work" PYTHONDONTWRITEBYTECODE=1)
+module=$(cd "$work/python" && "${clean[@]}" /usr/bin/python3 -I -c 'import orvane; print(orvane.__file__)')
 [[ "$module" == /usr/lib/python3/dist-packages/orvane/__init__.py ]] || fail "python3 imports orvane from $module"
-(cd "$work/python/tests" && PYTHONDONTWRITEBYTECODE=1 ORVANE_COMMAND="$work/deb/usr/bin/orvane" \
+(cd "$work/python/tests" && "${clean[@]}" ORVANE_COMMAND="$work/deb/usr/bin/orvane" \
     ORVANE_PLACES_TABLE="$root/tests/editors/places.txt" /usr/bin/python3 -m unittest -v 2>&1) >"$work/python.log" ||
     { cat "$work/python.log"; fail "the module's tests fail against the installed python3-orvane"; }
 # The replay of the e2e table needs the rows a test build keeps (ctest's
@@ -268,5 +270,8 @@ module=$(cd "$work/python" && /usr/bin/python3 -c 'import orvane; print(orvane._
 ! grep ' \.\.\. skipped' "$work/python.log" | grep -v '^test_every_plain_conversion_of_the_table ' ||
     { cat "$work/python.log"; fail "a test of the module was skipped"; }
 echo "   $(tail -n 3 "$work/python.log" | tr '\n' ' ')"
-(cd "$work" && bash "$root/tests/docs/python_example.sh" "$root" /usr/share/doc/python3-orvane /usr/bin/python3 \
+# The installed module's types, through its py.typed, as a user's checker reads them.
+(cd "$work/python" && "${clean[@]}" /usr/bin/python3 "$work/python/tests/typing_check.py" /usr/share/doc/python3-orvane/station.py) ||
+    fail "mypy --strict finds faults in the installed module or its guide's example"
+(cd "$work" && "${clean[@]}" bash "$root/tests/docs/python_example.sh" "$root" /usr/share/doc/python3-orvane /usr/bin/python3 \
     "$work/deb/usr/bin/orvane" "$work/guide") || fail "the Python guide's example fails against the installed package"

@@ -96,7 +96,7 @@ for mode in plain explain check; do
     done
     passed=$(awk '/^\[  PASSED  \]/ { n += $4 } END { print n + 0 }' "$logs"/shard*.log)
     # A test with a row that needs Linux (or root) is skipped; its other rows still ran.
-    skipped=$(awk '/^\[  SKIPPED \] [0-9]+ tests?,/ { n += $4 } END { print n + 0 }' "$logs"/shard*.log)
+    skipped=$(awk '/^\[  SKIPPED \] [0-9]+ tests?[.,]/ { n += $4 } END { print n + 0 }' "$logs"/shard*.log)
     echo "-- under Wine: $passed e2e tests passed, $skipped skipped, in $((SECONDS - started)) s"
     if ((failed)); then
         echo "the end-to-end table differs under Wine (see above)" >&2

@@ -9,7 +9,7 @@ import warnings
 import orvane
 
 # The board's settings: header ID 0xA5A5A5A5, 2 shift bytes of 0x00.
-BOARD = dict(header_id=0xA5A5A5A5, shift_count=2)
+HEADER_ID, SHIFT_COUNT, FILL = 0xA5A5A5A5, 2, 0x00
 # With 2 shift bytes the image is never a multiple of 8 bytes long; the warning
 # the command gives for that says nothing new about this board.
 warnings.filterwarnings("ignore", message=".*not a multiple of 8", category=orvane.OrvaneWarning)
@@ -20,7 +20,7 @@ def main(image_file: str, register: int, value: int, new_file: str) -> int:
         image = f.read()
     try:
         # Strict: an image with anything the dump would leave out is refused.
-        entries = orvane.entries(image, **BOARD, fill=0x00, strict=True)
+        entries = orvane.entries(image, HEADER_ID, SHIFT_COUNT, FILL, strict=True)
     except orvane.Refused as refused:
         for d in refused.diagnostics:
             print(f"{image_file}: {d}", file=sys.stderr)
@@ -29,14 +29,15 @@ def main(image_file: str, register: int, value: int, new_file: str) -> int:
         print(f"{image_file}: no register 0x{register:08X}", file=sys.stderr)
         return 1
     changed = [dataclasses.replace(e, value=value) if e.register == register else e for e in entries]
-    new = orvane.build(changed, **BOARD, fill=0x00)
+    new = orvane.build(changed, HEADER_ID, SHIFT_COUNT, FILL)
     with open(new_file, "wb") as f:
         f.write(new)
-    for c in orvane.diff(image, new, **BOARD):
-        print(f"{c.kind.value} entry {c.after_index + 1}: 0x{c.before.register:08X} = "
-              f"0x{c.before.value:08X} -> 0x{c.after.value:08X}")
+    for c in orvane.diff(image, new, HEADER_ID, SHIFT_COUNT):
+        if c.kind is orvane.ChangeKind.CHANGED and c.before and c.after:
+            print(f"changed entry {c.after_index + 1}: 0x{c.before.register:08X} = "
+                  f"0x{c.before.value:08X} -> 0x{c.after.value:08X}")
     # The new image as config text, as `orvane -ib NEW -of TEXT -off 2` writes it.
-    print(orvane.dump(new, **BOARD).replace("\r\n", "\n"), end="")
+    print(orvane.dump(new, HEADER_ID, SHIFT_COUNT).replace("\r\n", "\n"), end="")
     return 0
 
 

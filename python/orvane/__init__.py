@@ -206,8 +206,8 @@ class _Call:
     def __init__(self) -> None:
         self.diagnostics: List[Diagnostic] = []
 
-        def report(_context: object, d: "ctypes._Pointer[_native.Diagnostic]") -> None:
-            d = d.contents
+        def report(_context: object, pointer: "ctypes._Pointer[_native.Diagnostic]") -> None:
+            d = pointer.contents
             trace = d.trace if d.trace >= 0 else None
             message = (d.message or b"").decode("utf-8", "backslashreplace")
             self.diagnostics.append(Diagnostic(_SEVERITIES.get(d.severity, Severity.NOTE), d.line, d.column,
@@ -395,7 +395,7 @@ def _to_records(form: int, image: BytesLike, base: int, record_length: int, head
     call, file = _Call(), _native.Bytes()
     status = _native.lib.orvane_to_records(form, data, len(data), base, record_length, label, ctypes.byref(file),
                                            call.fn, None)
-    call.verdict(status, "image" if status == _native.TOO_LARGE else "")
+    call.verdict(status)
     return _native.take_bytes(file).decode("ascii")
 
 

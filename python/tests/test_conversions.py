@@ -55,13 +55,15 @@ IMAGES = [
 
 class ConversionsAsTheCommand(unittest.TestCase):
     def setUp(self) -> None:
-        self.command = needs_command(self)
+        quiet = warnings.catch_warnings()
+        quiet.__enter__()
+        self.addCleanup(quiet.__exit__, None, None, None)
         warnings.simplefilter("ignore", orvane.OrvaneWarning)
 
     def test_compile_gives_the_commands_image(self) -> None:
         for name, text, (header_id, shift_count, fill) in TEXTS:
             with self.subTest(name):
-                got = run(self.command, {"cfg.txt": text}, "-if", "cfg.txt", "-ob", "out.bin",
+                got = run(needs_command(self), {"cfg.txt": text}, "-if", "cfg.txt", "-ob", "out.bin",
                           *settings_words(header_id, shift_count, fill))
                 self.assertEqual(got.status, 0)
                 self.assertIn(b"\nOkay!!\n", got.stdout)
@@ -73,7 +75,7 @@ class ConversionsAsTheCommand(unittest.TestCase):
     def test_a_text_the_command_refuses_is_refused(self) -> None:
         for name, text in REFUSED_TEXTS:
             with self.subTest(name):
-                got = run(self.command, {"cfg.txt": text}, "-if", "cfg.txt", "-ob", "out.bin")
+                got = run(needs_command(self), {"cfg.txt": text}, "-if", "cfg.txt", "-ob", "out.bin")
                 self.assertNotIn(b"Okay!!", got.stdout)
                 self.assertNotIn("out.bin", got.files)
                 with self.assertRaises(orvane.Refused) as refused:
@@ -84,14 +86,14 @@ class ConversionsAsTheCommand(unittest.TestCase):
     def test_dump_gives_the_commands_text(self) -> None:
         for name, data, (header_id, shift_count) in IMAGES:
             with self.subTest(name):
-                got = run(self.command, {"in.bin": data}, "-ib", "in.bin", "-of", "out.txt",
+                got = run(needs_command(self), {"in.bin": data}, "-ib", "in.bin", "-of", "out.txt",
                           *settings_words(header_id, shift_count))
                 self.assertEqual(got.status, 0, got.stdout)
                 self.assertEqual(orvane.dump(data, header_id, shift_count).encode(), got.files["out.txt"])
 
     def test_an_image_the_command_refuses_is_refused(self) -> None:
         data = image(1, 2, 0xFFFFFFFF)
-        got = run(self.command, {"in.bin": data}, "-ib", "in.bin", "-of", "out.txt", "-chd", "0x1")
+        got = run(needs_command(self), {"in.bin": data}, "-ib", "in.bin", "-of", "out.txt", "-chd", "0x1")
         self.assertNotEqual(got.status, 0)
         self.assertNotIn("out.txt", got.files)
         with self.assertRaises(orvane.Refused) as refused:
@@ -126,7 +128,7 @@ class ConversionsAsTheCommand(unittest.TestCase):
             for option, write, read, base in (("-oh", orvane.to_hex, orvane.from_hex, 0x08000000),
                                               ("-os", orvane.to_srec, orvane.from_srec, 0x1000)):
                 with self.subTest(name, option=option):
-                    got = run(self.command, {"cfg.txt": text}, "-if", "cfg.txt", option, "out.rec", "-base",
+                    got = run(needs_command(self), {"cfg.txt": text}, "-if", "cfg.txt", option, "out.rec", "-base",
                               f"0x{base:X}", *settings)
                     self.assertEqual(got.status, 0, got.stdout)
                     file = got.files["out.rec"]
@@ -135,7 +137,7 @@ class ConversionsAsTheCommand(unittest.TestCase):
                     back = read(file)
                     self.assertEqual((bytes(back), back.address), (compiled, base))
                     # Read back as the command reads it (-ih/-is), and dumped.
-                    dumped = run(self.command, {"in.rec": file}, "-i" + option[2], "in.rec", "-of", "out.txt",
+                    dumped = run(needs_command(self), {"in.rec": file}, "-i" + option[2], "in.rec", "-of", "out.txt",
                                  *settings_words(header_id, shift_count))
                     self.assertEqual(orvane.dump(back, header_id, shift_count).encode(), dumped.files["out.txt"])
 
@@ -157,7 +159,7 @@ class ConversionsAsTheCommand(unittest.TestCase):
         self.assertEqual((changes[0].before, changes[0].after),
                          (orvane.Entry(0x20, 0x9ABCDEF0), orvane.Entry(0x20, 0x1)))
         self.assertEqual(orvane.diff(before, orvane.dump(before)), [])
-        got = run(self.command, {"after.txt": after, "before.bin": before}, "-if", "after.txt", "-diff",
+        got = run(needs_command(self), {"after.txt": after, "before.bin": before}, "-if", "after.txt", "-diff",
                   "before.bin")
         self.assertEqual(got.status, 1, got.stdout)  # as diff(1): 1 when they differ
         self.assertIn(f"changed entry {changes[0].after_index + 1} (after.txt:{changes[0].after_line}):".encode(),

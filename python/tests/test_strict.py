@@ -29,7 +29,11 @@ class StrictRoundTrips(unittest.TestCase):
         for name, image, header_id, shift_count, fill in images:
             with self.subTest(name):
                 text = orvane.dump(image, header_id, shift_count, strict=True, fill=fill)
-                self.assertEqual(orvane.compile(text, header_id, shift_count, fill, strict=True), image)
+                with warnings.catch_warnings(record=True) as told:
+                    warnings.simplefilter("always")
+                    self.assertEqual(orvane.compile(text, header_id, shift_count, fill, strict=True), image)
+                # The terminator line is the end marker here, not one more entry: nothing to tell.
+                self.assertEqual([str(w.message) for w in told], [])
                 listed = orvane.entries(image, header_id, shift_count, fill, strict=True)
                 self.assertEqual(orvane.build(listed, header_id, shift_count, fill, strict=True), image)
                 self.assertEqual(orvane.entries(text, header_id, shift_count, fill, strict=True), [

@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "api/diagnostics_adapter.h"
 #include "api/strict.h"
 #include "config/entries.h"
+#include "config/explain.h"
 #include "image/layout.h"
 
 namespace orvane::api {
@@ -22,6 +24,13 @@ std::vector<Entry> entry_list(Records entries) {
 orvane_status text_entries(const CallSettings& s, std::span<const std::uint8_t> text, const Reporter& reporter,
                            std::vector<Entry>& entries, std::vector<EntryPlace>& places) {
     TextEntries read = read_text_entries({s.header_id, s.shift_count, s.fill}, text, reporter.on());
+    if (s.strict()) {
+        // Strict reading takes a final terminator line for the end marker (see
+        // strict_text_entries): the note that it is one more entry is not so here.
+        std::erase_if(read.messages, [](const Message& m) {
+            return m.cause.id != nullptr && std::strcmp(m.cause.id, kFinalTerminatorCause) == 0;
+        });
+    }
     report(read.messages, text.size(), reporter);
     if (read.verdict != Verdict::accepted) return ORVANE_REFUSED;
     entries = entry_list(read.entries);

@@ -676,6 +676,9 @@ void warn_if_nul_start(Diagnostics& explain, TextView text) {
 
 void note_final_terminator(Diagnostics& explain, std::int32_t position, bool alone) {
     if (!explain.on()) return;
+    // A finding of its own, not a word on the warning before it.
+    const Diagnostics::CauseScope scope(
+        explain, {kFinalTerminatorCause, "a text whose last entry is a dump's terminator line", true});
     explain.at(Severity::note, position,
                "this final {0xFFFFFFFF,[0xFFFFFFFF]}, the terminator line a dump ends with, is compiled as one more "
                "entry: it adds 8 bytes before the end marker, so the image is not the one the text was dumped from; "

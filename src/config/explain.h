@@ -76,7 +76,9 @@ void warn_if_nul_start(Diagnostics& explain, TextView text);
 // unless only such words follow it.
 // Notes that the text's final entry, at `position`, is {0xFFFFFFFF,[0xFFFFFFFF]},
 // the terminator line of a dump, which compiles as one more entry; `alone`
-// when it is the text's only entry.
+// when it is the text's only entry. The note's cause is kFinalTerminatorCause:
+// strict reading, which takes that entry for the end marker, leaves it out.
+inline constexpr const char* kFinalTerminatorCause = "final-terminator";
 void note_final_terminator(Diagnostics& explain, std::int32_t position, bool alone);
 void warn_end_word_inside(Diagnostics& explain, std::int32_t position, std::size_t entry, const std::uint8_t* words,
                           std::size_t length);

@@ -126,7 +126,8 @@ TEST(Diff, PairsOfConfigurations) {
          .status = 1},
         {.name = "header IDs that -off leaves unchecked",
          .args = {"-ib", "b.bin", "-diff", "a.bin", "-off", "1"},
-         .before = {file("a.bin", "\xFF" + kImageA), file("b.bin", "\xFF" + word(0x0000AA55) + kImageA.substr(4))},
+         .before = {file("a.bin", "\xFF" + kImageA),
+                    file("b.bin", std::string(1, '\xFF') + word(0x0000AA55) + kImageA.substr(4))},
          .stdout_text = banner() + size_line(33) + "The a.bin file size is not aligned to 8 bytes.\n" + size_line(33) +
                         "The b.bin file size is not aligned to 8 bytes.\n" +
                         "header ID: 0xA5A5A5A5 -> 0x0000AA55\nsame entries\n",
@@ -139,7 +140,7 @@ TEST(Diff, PairsOfConfigurations) {
          .stdout_text = sizes(kA.size(), 32) + "same entries\n"},
         {.name = "a text has no header ID of its own",
          .args = {"-ib", "b.bin", "-diff", "a.txt", "-off", "1", "-chd", "0x0000AA55"},
-         .before = {file("a.txt", kA), file("b.bin", "\xFF" + word(0x12345678) + kImageA.substr(4))},
+         .before = {file("a.txt", kA), file("b.bin", std::string(1, '\xFF') + word(0x12345678) + kImageA.substr(4))},
          .stdout_text = sizes(kA.size(), 33) + "The b.bin file size is not aligned to 8 bytes.\nsame entries\n"},
     };
     for (const Case& c : cases) run_case(c);
@@ -263,8 +264,11 @@ TEST(Diff, AReversalKeepsOneEntry) {
     std::string forward;
     std::string backward;
     for (int k = 0; k < 40; ++k) {
-        forward += "{" + std::to_string(k) + ",[1]}" + (k == 39 ? ";\n" : ",\n");
-        backward += "{" + std::to_string(39 - k) + ",[1]}" + (k == 39 ? ";\n" : ",\n");
+        // Named, not temporaries: GCC 12 warns (-Wrestrict) about "..." + a temporary string.
+        const std::string up = std::to_string(k);
+        const std::string down = std::to_string(39 - k);
+        forward += "{" + up + ",[1]}" + (k == 39 ? ";\n" : ",\n");
+        backward += "{" + down + ",[1]}" + (k == 39 ? ";\n" : ",\n");
     }
     const Output run =
         run_once("a reversal", {"-if", "b.txt", "-diff", "a.txt"}, {file("a.txt", forward), file("b.txt", backward)});

@@ -152,6 +152,8 @@ TEST(LibraryStrict, TheRoundTripGivesTheSameBytes) {
         const Made back = compile(row.settings, text.bytes);
         EXPECT_EQ(back.status, ORVANE_OK);
         EXPECT_EQ(back.bytes, row.image);
+        // Its terminator line is the end marker here: no note calls it one more entry.
+        for (const auto& told : back.told) EXPECT_EQ(told.message.find("one more entry"), std::string::npos);
         // Without the flag the terminator line is one more entry, and a note says so.
         orvane_settings lenient = row.settings;
         lenient.flags = 0;

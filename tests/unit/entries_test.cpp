@@ -90,7 +90,7 @@ TEST(ImageEntries, RefusedAsTheDumpRefuses) {
 
 TEST(ImageEntries, TheWordAfterTheShiftBytes) {
     std::uint32_t word_read = 0;
-    const std::string image = "\xFF" + word(0x0000AA55) + kEnd;
+    const std::string image = std::string(1, '\xFF') + word(0x0000AA55) + kEnd;
     EXPECT_TRUE(word_after_shift(view(image), 1, word_read));
     EXPECT_EQ(word_read, 0x0000AA55u);
     EXPECT_FALSE(word_after_shift(view(image), 6, word_read));

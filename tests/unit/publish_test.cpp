@@ -261,11 +261,13 @@ TEST_F(PublishTest, AWriteInPlaceWaitsForAnotherRunsLock) {
     };
     int other_run = hold();
     ASSERT_GE(other_run, 0);
+    // The clock starts before the other run's 300 ms do: however late this
+    // thread is scheduled again on a loaded machine, the write cannot end sooner.
+    const auto begin = std::chrono::steady_clock::now();
     std::thread finishes([other_run] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ::close(other_run);
     });
-    const auto begin = std::chrono::steady_clock::now();
     const bool waited = publish(path("out.bin"), "mine");
     const auto took = std::chrono::steady_clock::now() - begin;
     finishes.join();
