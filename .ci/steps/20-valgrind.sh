@@ -18,11 +18,14 @@ cmake --build "$build" -j"$(nproc)"
 
 # Rows that play another user run the command (and valgrind) as that user, who
 # may not reach the build tree (a checkout under /root): the logs go to the
-# temporary directory, in a directory everyone may write to.
+# temporary directory, in a directory everyone may write to. A log's name holds
+# the uid beside the pid: over a thousand runs a pid comes round again, and in a
+# sticky directory another user's file of that name cannot be opened for writing.
+# The harness hands the command to a shell, which runs $(id -u) as the user.
 logs=$(mktemp -d "${TMPDIR:-/tmp}/orvane-valgrind.XXXXXX")
 trap 'rm -rf "$logs"' EXIT
 chmod 1777 "$logs"
-export ORVANE_E2E_COMMAND="valgrind --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect,possible --track-fds=no -q --log-file=$logs/run.%p.log orvane"
+export ORVANE_E2E_COMMAND="valgrind --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect,possible --track-fds=no -q --log-file=$logs/run.\$(id -u).%p.log orvane"
 ctest --test-dir "$build" -j"$(nproc)" --output-on-failure --no-tests=error
 
 # Belt and braces: any report at all fails the step, even one that did not
