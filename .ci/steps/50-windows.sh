@@ -69,7 +69,29 @@ echo "-- Wine prefix ready in $((SECONDS - started)) s"
 
 # Wine hands the program its own path in DOS form (Z: is the Unix root).
 dos_exe="Z:${exe//\//\\}"
-export ORVANE_E2E_COMMAND="$wine_loader $(printf %q "$exe")"
+# Now and then, beside a loaded machine, Wine ends a run with status 1 before
+# the program starts, printing nothing and touching no file. The command never
+# ends with 1 in silence (only a diff that found changes ends with 1, and it
+# prints them), so such a run is started once more; a program that truly ends
+# so would end so again and still fail its row. Output goes straight through
+# (rows that merge the two streams keep their order); "nothing printed" is
+# told by the sizes of standard output and error where they are files.
+wine_run=$wine_work/run.sh
+cat >"$wine_run" <<EOF
+#!/bin/sh
+sizes() { stat -L -c %s /proc/\$\$/fd/1 /proc/\$\$/fd/2 2>/dev/null | tr '\n' ' '; }
+before=\$(sizes)
+$(printf %q "$wine_loader") $(printf %q "$exe") "\$@"
+status=\$?
+if [ \$status -eq 1 ] && [ -n "\$before" ] && [ "\$(sizes)" = "\$before" ]; then
+    echo "-- Wine ended a run with 1 and no output; started again: \$*" >>"$logs/restarts.log"
+    $(printf %q "$wine_loader") $(printf %q "$exe") "\$@"
+    status=\$?
+fi
+exit \$status
+EOF
+chmod 0755 "$wine_run"
+export ORVANE_E2E_COMMAND="$wine_run"
 export ORVANE_E2E_PROGRAM_NAME="$dos_exe"
 export ORVANE_E2E_CRLF_STDOUT=1 ORVANE_E2E_SKIP_LINUX_ONLY=1
 
@@ -98,6 +120,10 @@ for mode in plain explain check; do
     # A test with a row that needs Linux (or root) is skipped; its other rows still ran.
     skipped=$(awk '/^\[  SKIPPED \] [0-9]+ tests?[.,]/ { n += $4 } END { print n + 0 }' "$logs"/shard*.log)
     echo "-- under Wine: $passed e2e tests passed, $skipped skipped, in $((SECONDS - started)) s"
+    if [[ -s $logs/restarts.log ]]; then
+        cat "$logs/restarts.log"
+        rm -f "$logs/restarts.log"
+    fi
     if ((failed)); then
         echo "the end-to-end table differs under Wine (see above)" >&2
         exit 1
